@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Routine.h"
+
+namespace zandor {
+
+class SceneObject;
+class Transform;
+class World;
+
+// A piece of behaviour on a scene object. The world calls the steps below; a component never
+// calls them on itself or others. Order and rules:
+//   onCreate     once, the first time the object is active in the hierarchy (also when disabled)
+//   onActivate   every time it becomes active in the hierarchy and enabled (right after onCreate)
+//   onStart      once, before its first onFrame, in the frame after it first became active
+//   onFixedStep  every fixed physics step;  onFrame, onLateFrame  every frame, in that order
+//   onDeactivate when it stops being active and enabled (also on the way to destruction)
+//   onDestroy    once, when it is destroyed, if onCreate ran
+class Component : public Tracked {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    SceneObject& object() const { return *m_object; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    // Enabled, and its object is active in the hierarchy: the component takes part in the game.
+    bool isActiveAndEnabled() const { return m_live; }
+
+    const TypeDesc& reflectedType() const override { return *m_type; }
+
+    // Timed calls by method name, on game time. They go on while the object is inactive and end
+    // with the component. An unknown method name is logged when the call comes due.
+    void callLater(std::string_view method, float seconds);
+    void callRepeating(std::string_view method, float delay, float interval);
+    void cancelTimedCall(std::string_view method);
+    void cancelAllTimedCalls();
+    bool isTimedCallPending(std::string_view method) const;
+    bool isAnyTimedCallPending() const;
+
+    // Step routines: run at once up to their first wait, then resumed by the world. They stop
+    // when the object is deactivated or destroyed.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    static void describe(TypeBuilder<Component>& type);
+
+protected:
+    virtual void onCreate() {}
+    virtual void onActivate() {}
+    virtual void onStart() {}
+    virtual void onFixedStep() {}
+    virtual void onFrame() {}
+    virtual void onLateFrame() {}
+    virtual void onDeactivate() {}
+    virtual void onDestroy() {}
+
+private:
+    friend class World;
+    friend class SceneObject;
+
+    SceneObject* m_object = nullptr;
+    const TypeDesc* m_type = nullptr;
+    bool m_enabled = true;
+    bool m_created = false;
+    bool m_live = false;           // onActivate ran and onDeactivate did not follow yet
+    bool m_startQueued = false;
+    bool m_started = false;
+    bool m_destroyQueued = false;
+};
+
+}  // namespace zandor

@@ -1,0 +1,63 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+namespace zandor {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::deque<std::string> lines;
+    bool echo = true;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+}  // namespace
+
+void Log::write(std::string_view line) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.lines.emplace_back(line);
+    if (s.lines.size() > kMaxKeptLines) s.lines.pop_front();
+    if (s.echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+std::vector<std::string> Log::lines() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return {s.lines.begin(), s.lines.end()};
+}
+
+bool Log::contains(std::string_view text) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    for (const std::string& line : s.lines)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+void Log::clear() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.lines.clear();
+}
+
+void Log::setEcho(bool echo) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.echo = echo;
+}
+
+bool Log::echo() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.echo;
+}
+
+}  // namespace zandor

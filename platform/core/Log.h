@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zandor {
+
+// The one diagnostic log of the process. Every line is kept in memory (so scenario scripts and
+// tests can look for texts the game wrote) and, when echo is on, printed to standard error.
+// Main thread only, except write(), which is also safe from worker threads.
+class Log {
+public:
+    static void write(std::string_view line);
+
+    // Lines written since start-up or since the last clear(); the oldest are dropped past
+    // kMaxKeptLines so that a long run cannot grow without bound.
+    static std::vector<std::string> lines();
+    static bool contains(std::string_view text);
+    static void clear();
+
+    static void setEcho(bool echo);
+    static bool echo();
+
+    static constexpr std::size_t kMaxKeptLines = 200000;
+};
+
+}  // namespace zandor

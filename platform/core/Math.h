@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cmath>
+
+namespace zandor {
+
+// Metres, right-handed, y up.
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+
+    friend Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+    friend Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    friend Vec3 operator-(Vec3 a) { return {-a.x, -a.y, -a.z}; }
+    friend Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+    friend Vec3 operator*(float s, Vec3 a) { return a * s; }
+    friend Vec3 operator/(Vec3 a, float s) { return {a.x / s, a.y / s, a.z / s}; }
+    friend bool operator==(Vec3 a, Vec3 b) = default;
+    Vec3& operator+=(Vec3 b) { return *this = *this + b; }
+    Vec3& operator-=(Vec3 b) { return *this = *this - b; }
+};
+
+inline Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+inline float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float length(Vec3 a) { return std::sqrt(dot(a, a)); }
+inline float distance(Vec3 a, Vec3 b) { return length(a - b); }
+inline Vec3 normalized(Vec3 a) {
+    float len = length(a);
+    return len > 1e-12f ? a / len : Vec3{};
+}
+inline bool isFinite(Vec3 a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
+
+// Unit quaternion; w is the scalar part.
+struct Quat {
+    float x = 0, y = 0, z = 0, w = 1;
+
+    friend bool operator==(Quat a, Quat b) = default;
+
+    friend Quat operator*(Quat a, Quat b) {
+        return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+                a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+                a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    }
+
+    friend Vec3 operator*(Quat q, Vec3 v) {
+        Vec3 u{q.x, q.y, q.z};
+        Vec3 t = 2.0f * cross(u, v);
+        return v + q.w * t + cross(u, t);
+    }
+
+    Quat conjugate() const { return {-x, -y, -z, w}; }
+
+    static Quat axisAngle(Vec3 axis, float radians) {
+        Vec3 n = normalized(axis);
+        float s = std::sin(radians / 2);
+        return {n.x * s, n.y * s, n.z * s, std::cos(radians / 2)};
+    }
+
+    // Yaw about y, then pitch about x, then roll about z; degrees, as level designers write them.
+    static Quat euler(Vec3 degrees) {
+        constexpr float kRad = 3.14159265358979f / 180.0f;
+        return axisAngle({0, 1, 0}, degrees.y * kRad) * axisAngle({1, 0, 0}, degrees.x * kRad) *
+               axisAngle({0, 0, 1}, degrees.z * kRad);
+    }
+};
+
+}  // namespace zandor

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "tests/platform/core/Recorder.h"
+
+namespace zandor {
+namespace {
+
+using testing::Recorder;
+using Journal = std::vector<std::string>;
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Recorder::journal = &journal;
+        Log::setEcho(false);
+        Log::clear();
+    }
+    void TearDown() override { Recorder::journal = nullptr; }
+
+    SceneObject& add(const std::string& name, SceneObject* parent = nullptr, bool active = true) {
+        SceneObject& o = world.createObject(name, parent);
+        o.setActive(active);
+        o.addComponent<Recorder>();
+        return o;
+    }
+
+    Journal journal;
+    World world;
+};
+
+TEST_F(Lifecycle, ABuiltSceneIsCreatedAndActivatedWholeBeforeAnythingStarts) {
+    world.build([&] {
+        SceneObject& a = add("A");
+        add("A1", &a);
+        SceneObject& b = add("B");
+        return std::vector<SceneObject*>{&a, &b};
+    });
+    EXPECT_EQ(journal, (Journal{"A:create", "A:activate", "A1:create", "A1:activate", "B:create", "B:activate"}));
+    journal.clear();
+    world.step(1.0 / 60);
+    EXPECT_EQ(journal, (Journal{"A:start", "A1:start", "B:start"}));
+}
+
+TEST_F(Lifecycle, AnObjectThatStartsInactiveIsCreatedOnItsFirstActivation) {
+    SceneObject& panel = add("Panel", nullptr, false);
+    world.step(1.0 / 60);
+    EXPECT_TRUE(journal.empty());
+
+    panel.setActive(true);
+    EXPECT_EQ(journal, (Journal{"Panel:create", "Panel:activate"}));
+    world.step(1.0 / 60);
+    EXPECT_EQ(journal.back(), "Panel:start");
+}
+
+TEST_F(Lifecycle, ActivationRunsOnEveryActivationAndCreationOnce) {
+    SceneObject& panel = add("Panel");
+    world.step(1.0 / 60);
+    panel.setActive(false);
+    panel.setActive(true);
+    panel.setActive(false);
+    panel.setActive(true);
+    world.step(1.0 / 60);
+    EXPECT_EQ(journal, (Journal{"Panel:create", "Panel:activate", "Panel:start", "Panel:deactivate",
+                                "Panel:activate", "Panel:deactivate", "Panel:activate"}));
+}
+
+TEST_F(Lifecycle, DeactivatingAParentDeactivatesTheChildrenThatWereActive) {
+    SceneObject& root = add("Root");
+    add("On", &root);
+    add("Off", &root, false);
+    journal.clear();
+    root.setActive(false);
+    EXPECT_EQ(journal, (Journal{"Root:deactivate", "On:deactivate"}));
+    EXPECT_FALSE(root.children()[0]->activeInHierarchy());
+    EXPECT_TRUE(root.children()[0]->activeSelf());
+}
+
+TEST_F(Lifecycle, ADisabledComponentIsCreatedButActivatedOnlyWhenEnabled) {
+    SceneObject& o = world.createObject("O");
+    world.build([&] {
+        o.addComponent<Recorder>().setEnabled(false);
+        return std::vector<SceneObject*>{&o};
+    });
+    EXPECT_EQ(journal, (Journal{"O:create"}));
+    world.step(1.0 / 60);
+    o.getComponent<Recorder>()->setEnabled(true);
+    world.step(1.0 / 60);
+    EXPECT_EQ(journal, (Journal{"O:create", "O:activate", "O:start"}));
+}
+
+TEST_F(Lifecycle, AComponentDeactivatedBeforeItsFirstFrameStartsWhenItIsBack) {
+    SceneObject& o = add("O");
+    o.setActive(false);
+    world.step(1.0 / 60);
+    EXPECT_EQ(o.getComponent<Recorder>()->frames, 0);
+    o.setActive(true);
+    world.step(1.0 / 60);
+    EXPECT_EQ(journal.back(), "O:start");
+    EXPECT_EQ(o.getComponent<Recorder>()->frames, 1);
+}
+
+TEST_F(Lifecycle, DestructionWaitsForTheEndOfTheFrameAndEmptiesEveryReference) {
+    SceneObject& o = add("Doomed");
+    add("Child", &o);
+    Ref<SceneObject> object = &o;
+    Ref<Recorder> component = o.getComponent<Recorder>();
+    world.step(1.0 / 60);
+    journal.clear();
+
+    world.destroy(o);
+    EXPECT_TRUE(object) << "still there until the frame ends";
+    EXPECT_EQ(world.findObject("Doomed"), nullptr) << "but lookups no longer see it";
+    world.step(1.0 / 60);
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(component);
+    EXPECT_EQ(journal, (Journal{"Doomed:deactivate", "Child:deactivate", "Doomed:destroy", "Child:destroy"}));
+}
+
+TEST_F(Lifecycle, ATimedDestructionCountsGameTime) {
+    Ref<SceneObject> o = &add("Shell");
+    world.destroy(*o, 1.5f);
+    world.time().setTimeScale(0);
+    for (int i = 0; i < 200; ++i) world.step(0.02);
+    EXPECT_TRUE(o) << "time stands still at scale 0";
+    world.time().setTimeScale(1);
+    for (int i = 0; i < 74; ++i) world.step(0.02);
+    EXPECT_TRUE(o);
+    world.step(0.02);
+    world.step(0.02);
+    EXPECT_FALSE(o);
+}
+
+TEST_F(Lifecycle, ADestroyedComponentLeavesItsObjectStanding) {
+    SceneObject& o = add("O");
+    Ref<Recorder> recorder = o.getComponent<Recorder>();
+    world.destroy(*recorder);
+    world.step(1.0 / 60);
+    EXPECT_FALSE(recorder);
+    EXPECT_EQ(world.findObject("O"), &o);
+    EXPECT_EQ(o.components().size(), 1u) << "only the transform is left";
+}
+
+TEST_F(Lifecycle, LookupsSeeActiveObjectsOnlyInHierarchyOrder) {
+    SceneObject& first = add("First");
+    SceneObject& hidden = add("Hidden", &first, false);
+    SceneObject& nested = add("Nested", &first);
+    SceneObject& second = add("Second");
+    hidden.setTag("Enemy");
+    nested.setTag("Enemy");
+    second.setTag("Enemy");
+    first.getComponent<Recorder>()->setEnabled(false);
+
+    EXPECT_EQ(world.find<Recorder>(), nested.getComponent<Recorder>()) << "disabled and inactive skipped";
+    EXPECT_EQ(world.findAll<Recorder>().size(), 2u);
+    EXPECT_EQ(world.findIncludingInactive<Recorder>(), first.getComponent<Recorder>());
+    EXPECT_EQ(world.findObject("Hidden"), nullptr);
+    EXPECT_EQ(world.findObject("Nested"), &nested);
+    EXPECT_EQ(world.findObject("/First/Nested"), &nested);
+    EXPECT_EQ(world.objectAtPath("/First/Hidden"), &hidden);
+    EXPECT_EQ(world.findWithTag("Enemy"), &nested);
+    EXPECT_EQ(world.findAllWithTag("Enemy"), (std::vector<SceneObject*>{&nested, &second}));
+}
+
+TEST_F(Lifecycle, ReparentingRefusesACycle) {
+    SceneObject& a = add("A");
+    SceneObject& b = add("B", &a);
+    a.setParent(&b);
+    EXPECT_EQ(a.parent(), nullptr);
+    EXPECT_TRUE(Log::contains("cannot become a child of its own descendant"));
+    b.setParent(nullptr);
+    EXPECT_EQ(b.path(), "/B");
+    EXPECT_EQ(world.sceneRoots().size(), 2u);
+}
+
+TEST_F(Lifecycle, AComponentAddedAtRunTimeIsCreatedAndActivatedAtOnce) {
+    SceneObject& o = world.createObject("Late");
+    journal.clear();
+    o.addComponent<Recorder>();
+    EXPECT_EQ(journal, (Journal{"Late:create", "Late:activate"}));
+}
+
+}  // namespace
+}  // namespace zandor

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace zandor {
+namespace {
+
+struct Stage {
+    std::string objective;
+    int reward = 0;
+    bool sniper = false;
+    static void describe(TypeBuilder<Stage>& type) {
+        type.named("Stage").field("objective", &Stage::objective).field("reward", &Stage::reward).field("sniper", &Stage::sniper);
+    }
+};
+
+enum class Mood { Calm = 0, Alert = 1 };
+void describeEnum(TypeBuilder<Mood>& type) {
+    type.named("Mood").enumerator("Calm", Mood::Calm).enumerator("Alert", Mood::Alert);
+}
+
+class Board : public Component {
+public:
+    static inline bool shown = false;
+    std::vector<Stage> stages{Stage{"Clear the dock", 100, false}, Stage{"Hold the roof", 150, true}};
+    Ref<Board> other;
+    Ref<SceneObject> panel;
+    Mood mood = Mood::Calm;
+    float speed = 1.5f;
+    std::string lastCall;
+
+    void Show(const std::string& text, int times, float scale, bool loud) {
+        lastCall = text + "/" + std::to_string(times) + "/" + std::to_string(scale) + "/" + (loud ? "loud" : "quiet");
+    }
+    int Twice(int n) const { return 2 * n; }
+
+    static void describe(TypeBuilder<Board>& type) {
+        type.named("Board")
+            .field("stages", &Board::stages)
+            .field("other", &Board::other)
+            .field("panel", &Board::panel)
+            .field("mood", &Board::mood)
+            .field("speed", &Board::speed)
+            .staticField("shown", &Board::shown)
+            .method("Show", &Board::Show)
+            .method("Twice", &Board::Twice);
+    }
+};
+
+class Reflection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::clear();
+        TypeRegistry::global().registerComponent<Board>("Board");
+    }
+    Place at(Tracked& root, std::initializer_list<std::string_view> path) {
+        std::string error;
+        Place place = Place::ofTracked(root);
+        for (std::string_view step : path) {
+            if (!step.empty() && step.front() == '#') place = place.element(std::stoul(std::string(step.substr(1))), error);
+            else place = place.member(step, error);
+            if (!place) {
+                lastError = error;
+                return {};
+            }
+        }
+        return place;
+    }
+    World world;
+    SceneObject& a = world.createObject("A");
+    SceneObject& b = world.createObject("B");
+    Board& boardA = a.addComponent<Board>();
+    Board& boardB = b.addComponent<Board>();
+    std::string lastError;
+};
+
+TEST_F(Reflection, FieldsAreReachedThroughReferencesRecordsAndArrays) {
+    boardA.other = &boardB;
+    boardB.stages[1].reward = 175;
+    EXPECT_EQ(at(boardA, {"other", "stages", "#1", "reward"}).read(), Value(175));
+    EXPECT_EQ(at(boardA, {"stages", "#0", "objective"}).read(), Value("Clear the dock"));
+    EXPECT_EQ(at(boardA, {"other", "enabled"}).read(), Value(true));
+
+    EXPECT_TRUE(at(boardA, {"stages", "#0", "reward"}).write(Value(5)).empty());
+    EXPECT_EQ(boardA.stages[0].reward, 5);
+    EXPECT_TRUE(at(boardA, {"speed"}).write(Value(3)).empty()) << "an int is a fine float";
+    EXPECT_FLOAT_EQ(boardA.speed, 3.0f);
+}
+
+TEST_F(Reflection, ASceneObjectOffersItsNameTagActiveFlagsAndPosition) {
+    boardA.panel = &b;
+    b.setTag("Finish");
+    b.transform().localPosition = {1, 2, 3};
+    EXPECT_EQ(at(boardA, {"panel", "name"}).read(), Value("B"));
+    EXPECT_EQ(at(boardA, {"panel", "tag"}).read(), Value("Finish"));
+    EXPECT_EQ(at(boardA, {"panel", "position"}).read(), Value(Vec3{1, 2, 3}));
+    EXPECT_TRUE(at(boardA, {"panel", "active"}).write(Value(false)).empty());
+    EXPECT_FALSE(b.activeSelf());
+    EXPECT_FALSE(at(boardA, {"panel", "activeInHierarchy"}).write(Value(true)).empty()) << "read-only";
+}
+
+TEST_F(Reflection, BadStepsAndBadValuesSayWhatWasExpected) {
+    struct Case {
+        std::initializer_list<std::string_view> path;
+        const char* error;
+    };
+    for (const Case& c : {Case{{"stages", "#7"}, "index 7 is outside the array of 2"},
+                          Case{{"other", "speed"}, "the reference is empty"},
+                          Case{{"speeed"}, "Board has no field speeed"},
+                          Case{{"speed", "x"}, "a float has no field x"}}) {
+        SCOPED_TRACE(c.error);
+        EXPECT_FALSE(at(boardA, c.path));
+        EXPECT_EQ(lastError, c.error);
+    }
+    EXPECT_EQ(at(boardA, {"speed"}).write(Value("fast")), "expected float, found \"fast\"");
+    EXPECT_EQ(at(boardA, {"stages", "#0", "reward"}).write(Value(2.5)), "expected int, found 2.5");
+    EXPECT_EQ(at(boardA, {"stages"}).write(Value(1)), "a Stage[] cannot be set as one value");
+}
+
+TEST_F(Reflection, AReferenceTakesTheComponentOfItsTypeFromAnObject) {
+    Place other = at(boardA, {"other"});
+    EXPECT_TRUE(other.write(Value(b.handleId())).empty());
+    EXPECT_EQ(boardA.other.get(), &boardB);
+    boardA.other.reset();
+    EXPECT_TRUE(other.write(Value(b.transform().handleId())).empty());
+    EXPECT_EQ(boardA.other.get(), &boardB) << "another component of the object leads to it too";
+    SceneObject& bare = world.createObject("Bare");
+    EXPECT_EQ(other.write(Value(bare.handleId())), "expected a reference to Board, found /Bare");
+    EXPECT_TRUE(other.write(Value()).empty());
+    EXPECT_FALSE(boardA.other);
+}
+
+TEST_F(Reflection, EnumsTakeNumbersOrNamesAndStaticFieldsNeedNoInstance) {
+    Place mood = at(boardA, {"mood"});
+    EXPECT_TRUE(mood.write(Value("Alert")).empty());
+    EXPECT_EQ(boardA.mood, Mood::Alert);
+    EXPECT_EQ(mood.read(), Value(1));
+    EXPECT_FALSE(mood.write(Value("Sleepy")).empty());
+
+    std::string error;
+    Place shown = Place(nullptr, &typeOf<Board>()).member("shown", error);
+    ASSERT_TRUE(shown) << error;
+    EXPECT_TRUE(shown.write(Value(true)).empty());
+    EXPECT_TRUE(Board::shown);
+    Board::shown = false;
+}
+
+TEST_F(Reflection, MethodsAreCalledByNameWithTypedArguments) {
+    std::vector<Value> args{Value("hello"), Value(3), Value(2), Value(true)};
+    EXPECT_TRUE(callMethod(boardA, "Show", args));
+    EXPECT_EQ(boardA.lastCall, "hello/3/2.000000/loud");
+
+    Value result;
+    std::vector<Value> one{Value(21)};
+    EXPECT_TRUE(callMethod(boardA, "Twice", one, &result));
+    EXPECT_EQ(result, Value(42));
+}
+
+TEST_F(Reflection, AnUnknownMethodOrBadArgumentsGiveOneLogLineAndNoCall) {
+    EXPECT_FALSE(callMethod(boardA, "Hide"));
+    EXPECT_TRUE(Log::contains("/A (Board): Board has no method Hide to call by name"));
+
+    std::vector<Value> wrong{Value(1), Value(3), Value(2), Value(true)};
+    EXPECT_FALSE(callMethod(boardA, "Show", wrong));
+    EXPECT_TRUE(Log::contains("cannot call Board.Show(string, int, float, bool): argument 1 is an int, expected string"));
+    std::vector<Value> few{Value("x")};
+    EXPECT_FALSE(callMethod(boardA, "Show", few));
+    EXPECT_TRUE(Log::contains("takes 4 argument(s), got 1"));
+    EXPECT_EQ(boardA.lastCall, "");
+    EXPECT_EQ(Log::lines().size(), 3u);
+}
+
+TEST_F(Reflection, MessagesByNameReachEveryComponentOfTheObjectThatHasTheMethod) {
+    std::vector<Value> one{Value(4)};
+    EXPECT_TRUE(world.sendMessage(a, "Twice", one));
+    EXPECT_FALSE(world.sendMessage(a, "Nothing"));
+    EXPECT_TRUE(Log::contains("/A: no component has a method Nothing"));
+}
+
+TEST_F(Reflection, TheRegistryCreatesComponentsByName) {
+    const TypeDesc* type = TypeRegistry::global().findComponent("Board");
+    ASSERT_NE(type, nullptr);
+    SceneObject& c = world.createObject("C");
+    Component& made = c.addComponent(type->createComponent(), *type);
+    EXPECT_NE(dynamic_cast<Board*>(&made), nullptr);
+    EXPECT_EQ(TypeRegistry::global().findComponent("Bored"), nullptr);
+}
+
+}  // namespace
+}  // namespace zandor
