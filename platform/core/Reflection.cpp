@@ -47,6 +47,11 @@ const TypeDesc& quatType() {
     return d;
 }
 
+const TypeDesc& anyType() {
+    static const TypeDesc d = primitive(TypeKind::Any, "value");
+    return d;
+}
+
 }  // namespace detail
 
 std::string MethodDesc::signature() const {
@@ -125,6 +130,7 @@ Value Place::read() const {
         case TypeKind::Float: return Value(*static_cast<const float*>(m_address));
         case TypeKind::String: return Value(*static_cast<const std::string*>(m_address));
         case TypeKind::Vec3: return Value(*static_cast<const Vec3*>(m_address));
+        case TypeKind::Any: return *static_cast<const Value*>(m_address);
         case TypeKind::Ref: {
             HandleId id = m_type->readRef(m_address);
             return resolveHandle(id) ? Value(id) : Value();
@@ -171,6 +177,7 @@ std::string Place::write(const Value& value) const {
             *static_cast<Vec3*>(m_address) = *v;
             return {};
         }
+        case TypeKind::Any: *static_cast<Value*>(m_address) = value; return {};
         case TypeKind::Quat: {
             auto v = value.asVec3();
             if (!v) return "expected a rotation as three angles in degrees, found " + value.toString();

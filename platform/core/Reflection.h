@@ -24,7 +24,7 @@ class SceneObject;
 // What reflection knows of a type: enough for scene files to set fields, scenario scripts to read
 // and write them through references, records and arrays, and calls by method name to convert
 // their arguments. Built once per C++ type by typeOf<T>() and never freed.
-enum class TypeKind { Bool, Int, Float, String, Vec3, Quat, Enum, Record, Array, Ref };
+enum class TypeKind { Bool, Int, Float, String, Vec3, Quat, Enum, Record, Array, Ref, Any };
 
 struct TypeDesc;
 
@@ -155,6 +155,7 @@ const TypeDesc& floatType();
 const TypeDesc& stringType();
 const TypeDesc& vec3Type();
 const TypeDesc& quatType();
+const TypeDesc& anyType();
 
 // Converts a loose value to a parameter type; false when it does not fit.
 template <class P>
@@ -399,6 +400,8 @@ const TypeDesc& typeOf() {
         return detail::vec3Type();
     } else if constexpr (std::is_same_v<T, Quat>) {
         return detail::quatType();
+    } else if constexpr (std::is_same_v<T, Value>) {
+        return detail::anyType();
     } else {
         // Built on first use. The pointer is published before the description is filled in, so a
         // type that refers to itself (through a reference or array) finds it.

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/AsyncOperation.h"
@@ -105,9 +107,24 @@ public:
     const std::string& activeSceneName() const { return m_activeScene; }
     int activeSceneIndex() const;
 
-    // --- systems ------------------------------------------------------------------------------------
+    // --- systems and services ---------------------------------------------------------------------
     void addSystem(WorldSystem& system) { m_systems.push_back(&system); }
     void removeSystem(WorldSystem& system) { std::erase(m_systems, &system); }
+
+    // Engine services that components reach through their world (physics, navigation, audio,
+    // input...). The owner installs them and removes them before it goes; absent is nullptr.
+    template <class S>
+    void setService(S* service) {
+        if (service)
+            m_services[std::type_index(typeid(S))] = service;
+        else
+            m_services.erase(std::type_index(typeid(S)));
+    }
+    template <class S>
+    S* service() const {
+        auto it = m_services.find(std::type_index(typeid(S)));
+        return it == m_services.end() ? nullptr : static_cast<S*>(it->second);
+    }
 
 private:
     friend class SceneObject;
@@ -176,6 +193,7 @@ private:
     std::vector<AsyncLoad> m_asyncLoads;
 
     std::vector<WorldSystem*> m_systems;
+    std::unordered_map<std::type_index, void*> m_services;
 };
 
 // ---------------------------------------------------------------------------------------------
