@@ -1,0 +1,74 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace zandor {
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string usage() {
+    return "Usage: zandor [options]\n"
+           "\n"
+           "Zandor, a counter-terrorist shooter. Without options it opens the game window and starts\n"
+           "from build index 0, as the phone does.\n"
+           "\n"
+           "  --help                 show this text and exit\n"
+           "  --headless             run without window or sound: fixed 1/60 s frames, no waiting\n"
+           "  --script FILE          run a scenario script headless and report on it (implies --headless)\n"
+           "  --frames N             headless: run N frames, then exit (default 600)\n"
+           "  --scene NAME|INDEX     start from this scene instead of build index 0\n"
+           "  --seed N               seed of the run's random numbers (default 1)\n"
+           "  --data-dir DIR         keep saved progress in DIR (default $XDG_DATA_HOME/zandor;\n"
+           "                         scripts start with an empty in-memory store unless this is given)\n"
+           "  --content DIR          read scenes and resources from DIR (default: the game's content)\n"
+           "  --verbose              echo the diagnostic log to standard error during scripts\n";
+}
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
+    ParsedCommandLine parsed;
+    Options& o = parsed.options;
+    const std::map<std::string, bool*> switches{{"--help", &o.help}, {"-h", &o.help},
+                                                {"--headless", &o.headless}, {"--verbose", &o.verbose}};
+    const std::map<std::string, std::function<bool(const std::string&)>> valued{
+        {"--script", [&](const std::string& v) { return o.script = v, true; }},
+        {"--data-dir", [&](const std::string& v) { return o.dataDir = v, true; }},
+        {"--content", [&](const std::string& v) { return o.contentDir = v, true; }},
+        {"--scene", [&](const std::string& v) { return o.scene = v, true; }},
+        {"--seed", [&](const std::string& v) { std::uint64_t n; return parseNumber(v, n) && (o.seed = n, true); }},
+        {"--frames", [&](const std::string& v) { long long n; return parseNumber(v, n) && n >= 0 && (o.frames = n, true); }},
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (auto s = switches.find(arg); s != switches.end()) {
+            *s->second = true;
+            continue;
+        }
+        auto v = valued.find(arg);
+        if (v == valued.end()) {
+            parsed.error = "unknown option " + arg;
+            return parsed;
+        }
+        if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+            parsed.error = arg + " needs a value";
+            return parsed;
+        }
+        if (!v->second(args[++i])) {
+            parsed.error = arg + " needs a number of 0 or more, not '" + args[i] + "'";
+            return parsed;
+        }
+    }
+    if (o.script) o.headless = true;
+    return parsed;
+}
+
+}  // namespace zandor

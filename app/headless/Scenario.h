@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Value.h"
+
+namespace zandor {
+
+// A scenario script, parsed. The language, line by line (see the README for the whole list):
+//   load MainMenu
+//   call @GameplayController.LevelCompleted
+//   expect pref int "TotalCash" == 115
+//   until @GameManager.gameState == 3 within 5
+
+// Where a value is read or written: "@Type.field[2].sub" (the first live component of the type,
+// inactive objects included) or "/Root/Child:Type.field", or "/Root/Child" for the object itself.
+struct Accessor {
+    struct Step {
+        std::string field;               // empty for an array index
+        std::optional<std::size_t> index;
+    };
+    std::string text;
+    bool byType = false;
+    std::string type;    // empty: the object at `path` itself
+    std::string path;
+    std::vector<Step> steps;
+};
+
+enum class CompareOp { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+const char* toString(CompareOp op);
+
+struct Expectation {
+    enum class Kind { Field, Pref, PrefMissing, Active, Scene, Count, TimeScale, Log, NoLog, Host };
+    Kind kind = Kind::Field;
+    Accessor accessor;          // Field
+    CompareOp op = CompareOp::Equal;
+    Value value;                // what is compared with
+    std::string prefType;       // Pref: int, float or string
+    std::string text;           // the key, path, scene, type, log text or host method
+    std::string source;         // the expectation as written, for messages
+};
+
+struct ScenarioCommand {
+    enum class Kind {
+        Seed, FrameTime, Load, Frames, Advance, Until, TimeScale, PrefSet, Call, Set, Expect, LogClear,
+        Tap, Press, Release, HostAnswer, HostSend, HostClear,
+    };
+    Kind kind = Kind::Frames;
+    int line = 0;
+    double number = 0;          // seed, frametime, frames, advance, timescale, until's limit (seconds)
+    std::string text;           // scene, pref key, method, UI path, host method or message
+    std::string prefType;
+    Accessor accessor;          // call, set
+    std::vector<Value> args;    // call, host send
+    Value value;                // set, pref set, host answer
+    Expectation expectation;    // expect, until
+};
+
+struct Scenario {
+    std::string file;
+    std::vector<ScenarioCommand> commands;
+    std::vector<std::string> errors;   // "FILE:LINE: what is wrong"
+};
+
+Scenario parseScenario(std::string_view text, const std::string& file);
+
+// A literal of the language: 12, -2.5, true, false, null, "text" or (x, y, z).
+std::optional<Value> parseLiteral(std::string_view token, bool quoted);
+
+}  // namespace zandor

@@ -1,0 +1,308 @@
+#include "app/headless/ScenarioRunner.h"
+
+#include <cmath>
+#include <ostream>
+
+#include "app/Game.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Reflection.h"
+#include "platform/prefs/Preferences.h"
+
+namespace zandor {
+
+namespace {
+
+constexpr double kFloatTolerance = 1e-4;
+
+template <class T>
+bool ordered(const T& a, CompareOp op, const T& b) {
+    switch (op) {
+        case CompareOp::Equal: return a == b;
+        case CompareOp::NotEqual: return a != b;
+        case CompareOp::Less: return a < b;
+        case CompareOp::LessOrEqual: return a <= b;
+        case CompareOp::Greater: return a > b;
+        case CompareOp::GreaterOrEqual: return a >= b;
+    }
+    return false;
+}
+
+bool compareNumbers(double a, CompareOp op, double b) {
+    bool close = std::fabs(a - b) <= kFloatTolerance;
+    switch (op) {
+        case CompareOp::Equal: return close;
+        case CompareOp::NotEqual: return !close;
+        case CompareOp::LessOrEqual: return a < b || close;
+        case CompareOp::GreaterOrEqual: return a > b || close;
+        case CompareOp::Less: return a < b && !close;
+        case CompareOp::Greater: return a > b && !close;
+    }
+    return false;
+}
+
+bool isEquality(CompareOp op) { return op == CompareOp::Equal || op == CompareOp::NotEqual; }
+
+}  // namespace
+
+bool compareValues(const Value& found, CompareOp op, const Value& expected, std::string& problem) {
+    using K = Value::Kind;
+    K f = found.kind(), e = expected.kind();
+    if (f == K::Int && e == K::Int) return ordered(*found.asInt(), op, *expected.asInt());
+    if ((f == K::Int || f == K::Float) && (e == K::Int || e == K::Float))
+        return compareNumbers(*found.asFloat(), op, *expected.asFloat());
+    if (f == K::String && e == K::String) return ordered(*found.asString(), op, *expected.asString());
+    if (isEquality(op)) {
+        bool equal;
+        if (f == K::Bool && e == K::Bool) {
+            equal = *found.asBool() == *expected.asBool();
+        } else if (f == K::Vec3 && e == K::Vec3) {
+            Vec3 a = *found.asVec3(), b = *expected.asVec3();
+            equal = std::fabs(a.x - b.x) <= kFloatTolerance && std::fabs(a.y - b.y) <= kFloatTolerance &&
+                    std::fabs(a.z - b.z) <= kFloatTolerance;
+        } else if ((f == K::Ref || f == K::Null) && e == K::Null) {
+            equal = !resolveHandle(found.asRef().value_or(HandleId{}));
+        } else if (f == K::Ref && e == K::String) {
+            Tracked* target = resolveHandle(*found.asRef());
+            equal = target && describeTracked(*target) == *expected.asString();
+        } else {
+            problem = std::string("cannot compare ") + Value::kindName(f) + " with " + Value::kindName(e);
+            return false;
+        }
+        return op == CompareOp::Equal ? equal : !equal;
+    }
+    problem = std::string("cannot order ") + Value::kindName(f) + " against " + Value::kindName(e);
+    return false;
+}
+
+ScenarioRunner::ScenarioRunner(Game& game, std::ostream& out) : m_game(game), m_out(out) {}
+
+int ScenarioRunner::run(const Scenario& scenario) {
+    m_file = scenario.file;
+    for (const std::string& error : scenario.errors) m_out << error << "\n";
+    if (!scenario.errors.empty()) {
+        // A script that does not parse is not run: its later lines may depend on the broken one.
+        m_failed = static_cast<int>(scenario.errors.size());
+    } else {
+        for (const ScenarioCommand& command : scenario.commands) execute(command);
+    }
+    m_out << m_passed << " passed, " << m_failed << " failed\n";
+    m_out.flush();
+    return m_failed == 0 ? 0 : 1;
+}
+
+void ScenarioRunner::fail(const ScenarioCommand& command, const std::string& message) {
+    ++m_failed;
+    m_out << m_file << ":" << command.line << ": " << message << "\n";
+}
+
+void ScenarioRunner::execute(const ScenarioCommand& c) {
+    using K = ScenarioCommand::Kind;
+    World& world = m_game.world();
+    switch (c.kind) {
+        case K::Seed: Random::seed(static_cast<std::uint64_t>(c.number)); break;
+        case K::FrameTime: m_frameTime = c.number; break;
+        case K::Load: load(c); break;
+        case K::Frames: runFrames(static_cast<long long>(c.number)); break;
+        case K::Advance: runFor(c.number); break;
+        case K::Until: runUntil(c); break;
+        case K::TimeScale: world.time().setTimeScale(static_cast<float>(c.number)); break;
+        case K::PrefSet: setPreference(c); break;
+        case K::Call: call(c); break;
+        case K::Set: set(c); break;
+        case K::Expect: expect(c); break;
+        case K::LogClear: Log::clear(); break;
+        case K::Tap:
+        case K::Press:
+        case K::Release: fail(c, "pointer commands are not available yet: this build has no UI event system"); break;
+        case K::HostAnswer:
+        case K::HostSend:
+        case K::HostClear: fail(c, "host commands are not available yet: this build has no native bridge"); break;
+    }
+}
+
+void ScenarioRunner::runFrames(long long count) {
+    for (long long i = 0; i < count; ++i) m_game.step(m_frameTime);
+}
+
+void ScenarioRunner::runFor(double seconds) {
+    // Whole frames that add up to at least `seconds`; the small tolerance keeps 1.0 / (1/60)
+    // at 60 frames instead of 61.
+    auto frames = static_cast<long long>(std::ceil(seconds / m_frameTime - 1e-9));
+    runFrames(frames);
+}
+
+void ScenarioRunner::runUntil(const ScenarioCommand& c) {
+    double waited = 0;
+    Outcome outcome = evaluate(c.expectation);
+    while (!outcome.held && waited < c.number - 1e-9) {
+        m_game.step(m_frameTime);
+        waited += m_frameTime;
+        outcome = evaluate(c.expectation);
+    }
+    if (outcome.held) {
+        ++m_passed;
+        return;
+    }
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", c.number);
+    fail(c, "expected " + c.expectation.source + " within " + limit + " s, found " + outcome.found);
+}
+
+void ScenarioRunner::expect(const ScenarioCommand& c) {
+    Outcome outcome = evaluate(c.expectation);
+    if (outcome.held)
+        ++m_passed;
+    else
+        fail(c, "expected " + c.expectation.source + ", found " + outcome.found);
+}
+
+void ScenarioRunner::load(const ScenarioCommand& c) {
+    World& world = m_game.world();
+    const SceneEntry* entry = world.scenes().find(c.text);
+    if (!entry) {
+        fail(c, "no scene '" + c.text + "' in the scene list (" + world.scenes().describe() + ")");
+        return;
+    }
+    if (!world.loadScene(c.text)) fail(c, "scene " + entry->name + " could not be loaded (see the log)");
+}
+
+void ScenarioRunner::setPreference(const ScenarioCommand& c) {
+    Preferences& store = preferences();
+    if (c.prefType == "int")
+        store.setInt(c.text, static_cast<int>(*c.value.asInt()));
+    else if (c.prefType == "float")
+        store.setFloat(c.text, static_cast<float>(*c.value.asFloat()));
+    else
+        store.setString(c.text, *c.value.asString());
+}
+
+Place ScenarioRunner::resolve(const Accessor& accessor, std::string& error) {
+    World& world = m_game.world();
+    Place place;
+    const TypeDesc* type = nullptr;
+    if (!accessor.type.empty()) {
+        type = TypeRegistry::global().findComponent(accessor.type);
+        if (!type) {
+            error = "no component type " + accessor.type;
+            return {};
+        }
+    }
+    if (accessor.byType) {
+        const FieldDesc* first = accessor.steps.empty() ? nullptr : type->findField(accessor.steps[0].field);
+        if (first && first->isStatic) {
+            place = Place(nullptr, type);   // a static field needs no instance
+        } else if (Component* component = world.findIncludingInactive(*type)) {
+            place = Place::ofTracked(*component);
+        } else {
+            error = "no live " + accessor.type;
+            return {};
+        }
+    } else {
+        SceneObject* object = world.objectAtPath(accessor.path);
+        if (!object) {
+            error = "no object at " + accessor.path;
+            return {};
+        }
+        if (!type) {
+            place = Place::ofTracked(*object);
+        } else if (Component* component = object->findComponent(*type)) {
+            place = Place::ofTracked(*component);
+        } else {
+            error = accessor.path + " has no " + accessor.type;
+            return {};
+        }
+    }
+    for (std::size_t i = 0; i < accessor.steps.size() && place; ++i) {
+        const Accessor::Step& step = accessor.steps[i];
+        place = step.index ? place.element(*step.index, error) : place.member(step.field, error);
+    }
+    return place;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::evaluate(const Expectation& e) {
+    World& world = m_game.world();
+    auto compare = [&](const Value& found) {
+        std::string problem;
+        bool held = compareValues(found, e.op, e.value, problem);
+        return Outcome{held, problem.empty() ? found.toString() : found.toString() + " (" + problem + ")"};
+    };
+    switch (e.kind) {
+        case Expectation::Kind::Field: return evaluateField(e);
+        case Expectation::Kind::Pref: return evaluatePreference(e);
+        case Expectation::Kind::PrefMissing:
+            return preferences().hasKey(e.text) ? Outcome{false, "the key is there"} : Outcome{true, ""};
+        case Expectation::Kind::Active: {
+            SceneObject* object = world.objectAtPath(e.text);
+            if (!object) return {false, "no object at " + e.text};
+            return compare(Value(object->activeInHierarchy()));
+        }
+        case Expectation::Kind::Scene: {
+            const std::string& name = world.activeSceneName();
+            return {name == e.text, name.empty() ? "no scene" : name};
+        }
+        case Expectation::Kind::Count: {
+            const TypeDesc* type = TypeRegistry::global().findComponent(e.text);
+            if (!type) return {false, "no component type " + e.text};
+            return compare(Value(static_cast<long long>(world.countIncludingInactive(*type))));
+        }
+        case Expectation::Kind::TimeScale: return compare(Value(world.time().timeScale()));
+        case Expectation::Kind::Log:
+            return Log::contains(e.text) ? Outcome{true, ""} : Outcome{false, "no such line in the log"};
+        case Expectation::Kind::NoLog: {
+            for (const std::string& line : Log::lines())
+                if (line.find(e.text) != std::string::npos) return {false, "\"" + line + "\""};
+            return {true, ""};
+        }
+        case Expectation::Kind::Host: return {false, "nothing: host commands are not available yet"};
+    }
+    return {false, "?"};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::evaluateField(const Expectation& e) {
+    std::string error;
+    Place place = resolve(e.accessor, error);
+    if (!place) return {false, error};
+    Value found = place.read();
+    if (found.isNull() && place.type().kind != TypeKind::Ref && place.type().kind != TypeKind::Any)
+        return {false, "a " + place.type().name + ", which is not a single value"};
+    std::string problem;
+    bool held = compareValues(found, e.op, e.value, problem);
+    return {held, problem.empty() ? found.toString() : found.toString() + " (" + problem + ")"};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::evaluatePreference(const Expectation& e) {
+    Preferences& store = preferences();
+    Value found = e.prefType == "int"     ? Value(store.getInt(e.text))
+                  : e.prefType == "float" ? Value(store.getFloat(e.text))
+                                          : Value(store.getString(e.text));
+    std::string problem;
+    bool held = compareValues(found, e.op, e.value, problem);
+    std::string shown = store.hasKey(e.text) ? found.toString() : found.toString() + " (the key is missing)";
+    return {held, problem.empty() ? shown : shown + " (" + problem + ")"};
+}
+
+void ScenarioRunner::call(const ScenarioCommand& c) {
+    std::string error;
+    Place place = resolve(c.accessor, error);
+    if (!place) {
+        fail(c, "cannot call " + c.text + ": " + error);
+        return;
+    }
+    auto* component = dynamic_cast<Component*>(static_cast<Tracked*>(place.address()));
+    const MethodDesc* method = component ? component->reflectedType().findMethod(c.text) : nullptr;
+    if (!method) {
+        fail(c, c.accessor.type + " has no method " + c.text + " to call");
+        return;
+    }
+    if (!callMethod(*component, c.text, c.args)) fail(c, "the call of " + c.text + " failed (see the log)");
+}
+
+void ScenarioRunner::set(const ScenarioCommand& c) {
+    std::string error;
+    Place place = resolve(c.accessor, error);
+    if (place) error = place.write(c.value);
+    if (!error.empty()) fail(c, "cannot set " + c.accessor.text + ": " + error);
+}
+
+}  // namespace zandor

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "app/headless/Scenario.h"
+
+namespace zandor {
+
+class Game;
+class Place;
+
+// Runs a parsed scenario against a game, frame by frame. Prints one line per failed expectation
+// ("FILE:LINE: expected ..., found ...") and, at the end, "N passed, N failed".
+class ScenarioRunner {
+public:
+    ScenarioRunner(Game& game, std::ostream& out);
+
+    // The exit status: 0 when every expectation held and every command ran.
+    int run(const Scenario& scenario);
+
+    int passed() const { return m_passed; }
+    int failed() const { return m_failed; }
+
+private:
+    struct Outcome {
+        bool held = false;
+        std::string found;
+    };
+
+    void execute(const ScenarioCommand& command);
+    void runFrames(long long count);
+    void runFor(double seconds);
+    void runUntil(const ScenarioCommand& command);
+    void expect(const ScenarioCommand& command);
+    void call(const ScenarioCommand& command);
+    void set(const ScenarioCommand& command);
+    void setPreference(const ScenarioCommand& command);
+    void load(const ScenarioCommand& command);
+
+    Outcome evaluate(const Expectation& e);
+    Outcome evaluateField(const Expectation& e);
+    Outcome evaluatePreference(const Expectation& e);
+    // Resolves an accessor to a place; on failure returns an empty place and says why.
+    Place resolve(const Accessor& accessor, std::string& error);
+
+    void fail(const ScenarioCommand& command, const std::string& message);
+
+    Game& m_game;
+    std::ostream& m_out;
+    std::string m_file;
+    double m_frameTime = 1.0 / 60;
+    int m_passed = 0;
+    int m_failed = 0;
+};
+
+// "found" and "expected" compared the way scripts mean it: numbers as numbers (floats within
+// 1e-4), texts as texts, references by their object path.
+bool compareValues(const Value& found, CompareOp op, const Value& expected, std::string& problem);
+
+}  // namespace zandor

@@ -1,0 +1,9 @@
+#include "game/GameTypes.h"
+
+#include "platform/core/Reflection.h"
+
+namespace zandor {
+
+void registerGameTypes(TypeRegistry&) {}
+
+}  // namespace zandor
