@@ -32,7 +32,7 @@ constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
 constexpr int kMaxNesting = 64;   // templates in templates, children in children
 
 std::string describeJson(const Json& value) {
-    std::string text = value.dump();
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
     return text.size() > 60 ? text.substr(0, 57) + "..." : text;
 }
 
@@ -40,10 +40,10 @@ std::string describeJson(const Json& value) {
 std::optional<Json> parseJson(std::string_view text, const std::string& file, std::vector<Diagnostic>& problems) {
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {   // a syntax error, or a number too large for a double
         std::string what = e.what();
-        std::size_t at = what.find("parse error");
-        problems.push_back({file, "", "", at == std::string::npos ? what : what.substr(at)});
+        std::size_t at = what.find("] ");
+        problems.push_back({file, "", "", at == std::string::npos ? what : what.substr(at + 2)});
         return std::nullopt;
     }
 }

@@ -23,7 +23,9 @@ void assignPreference(PreferenceMap& values, std::string_view key, PreferenceVal
 
 bool MemoryPreferences::hasKey(std::string_view key) const { return m_values.find(key) != m_values.end(); }
 
-int MemoryPreferences::getInt(std::string_view key, int missing) const { return read<int>(m_values, key, missing); }
+int MemoryPreferences::getInt(std::string_view key, int missing) const {
+    return read<int>(m_values, key, missing);
+}
 
 float MemoryPreferences::getFloat(std::string_view key, float missing) const {
     return read<float>(m_values, key, missing);

@@ -38,7 +38,9 @@ public:
     void setFloat(std::string_view key, float value) override { set(key, value); }
     void setString(std::string_view key, std::string_view value) override { set(key, std::string(value)); }
 
-    void set(std::string_view key, PreferenceValue value) { assignPreference(m_values, key, std::move(value)); }
+    void set(std::string_view key, PreferenceValue value) {
+        assignPreference(m_values, key, std::move(value));
+    }
 
 private:
     PreferenceMap m_values;

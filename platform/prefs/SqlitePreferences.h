@@ -17,18 +17,18 @@ class SqlitePreferences final : public Preferences {
 public:
     enum class Failure {
         None,
-        Unreadable,   // not a database, damaged, or someone else's: move it aside and start afresh
-        Unwritable,   // the file cannot be opened or written where it is
+        Unreadable,  // not a database, damaged, or someone else's: move it aside and start afresh
+        Unwritable,  // the file cannot be opened or written where it is
     };
     struct Opened {
-        std::unique_ptr<SqlitePreferences> store;   // null unless failure is None
+        std::unique_ptr<SqlitePreferences> store;  // null unless failure is None
         Failure failure = Failure::None;
         std::string reason;
     };
     // Opens or creates the store; never touches a file it finds unreadable.
     static Opened open(const std::filesystem::path& file);
 
-    ~SqlitePreferences() override;   // flushes
+    ~SqlitePreferences() override;  // flushes
     SqlitePreferences(const SqlitePreferences&) = delete;
     SqlitePreferences& operator=(const SqlitePreferences&) = delete;
 
@@ -62,8 +62,8 @@ private:
     void set(std::string_view key, PreferenceValue value);
 
     std::filesystem::path m_file;
-    MemoryPreferences m_table;       // main thread only
-    PreferenceMap m_frameWrites;     // main thread only; handed over at endFrame()
+    MemoryPreferences m_table;    // main thread only
+    PreferenceMap m_frameWrites;  // main thread only; handed over at endFrame()
     std::unique_ptr<Writer> m_writer;
 };
 

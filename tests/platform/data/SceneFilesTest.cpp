@@ -122,6 +122,7 @@ TEST_F(SceneFilesTest, BrokenFilesNameTheFileTheObjectAndTheFieldAndLoadNothing)
     };
     const Case cases[] = {
         {R"({"objects": [ {"name": "A",, } ]})", "scenes/Test.json: parse error at line 1, column 28"},
+        {R"({"objects": [{"name": "A", "position": [9e99999, 0, 0]}]})", "number overflow parsing '9e99999'"},
         {R"({"things": []})", "scenes/Test.json: expected {\"objects\": [ ... ]}"},
         {R"({"objects": [{"tag": "x"}]})", "scenes/Test.json: /?: name: every object needs a name"},
         {R"({"objects": [{"name": "A", "colour": 1}]})", "/A: unknown key \"colour\""},
