@@ -14,6 +14,33 @@ bool parseNumber(const std::string& text, T& out) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
+// "1280x720" within the sizes a window may have; the message is empty on success.
+std::string parseWindowSize(const std::string& text, Options& o) {
+    std::size_t x = text.find('x');
+    int width = 0, height = 0;
+    if (x == std::string::npos || !parseNumber(text.substr(0, x), width) || !parseNumber(text.substr(x + 1), height))
+        return "--window needs WIDTHxHEIGHT such as 1280x720, not '" + text + "'";
+    if (width < kMinWindowWidth || width > kMaxWindowWidth || height < kMinWindowHeight || height > kMaxWindowHeight)
+        return "--window needs a size from " + std::to_string(kMinWindowWidth) + "x" + std::to_string(kMinWindowHeight) +
+               " to " + std::to_string(kMaxWindowWidth) + "x" + std::to_string(kMaxWindowHeight) + ", not '" + text + "'";
+    o.windowWidth = width;
+    o.windowHeight = height;
+    return {};
+}
+
+// Seconds and a file; the message is empty on success.
+std::string parseScreenshot(const std::vector<std::string>& args, std::size_t& i, Options& o) {
+    auto isValue = [&](std::size_t k) { return k < args.size() && !args[k].starts_with("--"); };
+    if (!isValue(i + 1) || !isValue(i + 2)) return "--screenshot-after needs SECONDS and FILE";
+    double seconds = -1;
+    if (!parseNumber(args[i + 1], seconds) || !(seconds >= 0) || seconds > 86400)
+        return "--screenshot-after needs a number of seconds from 0 to 86400, not '" + args[i + 1] + "'";
+    o.screenshotAfter = seconds;
+    o.screenshotFile = args[i + 2];
+    i += 2;
+    return {};
+}
+
 }  // namespace
 
 std::string usage() {
@@ -31,7 +58,10 @@ std::string usage() {
            "  --data-dir DIR         keep saved progress in DIR (default $XDG_DATA_HOME/zandor;\n"
            "                         scripts start with an empty in-memory store unless this is given)\n"
            "  --content DIR          read scenes and resources from DIR (default: the game's content)\n"
-           "  --verbose              echo the diagnostic log to standard error during scripts\n";
+           "  --verbose              echo the diagnostic log to standard error (scripts and the window)\n"
+           "  --window WxH           the window's size (default 1280x720)\n"
+           "  --screenshot-after SECONDS FILE\n"
+           "                         write a PNG screenshot after SECONDS of game time, then quit\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -53,6 +83,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             *s->second = true;
             continue;
         }
+        if (arg == "--screenshot-after") {
+            parsed.error = parseScreenshot(args, i, o);
+            if (!parsed.error.empty()) return parsed;
+            continue;
+        }
+        if (arg == "--window") {
+            bool hasValue = i + 1 < args.size() && !args[i + 1].starts_with("--");
+            parsed.error = hasValue ? parseWindowSize(args[++i], o) : "--window needs a value";
+            if (!parsed.error.empty()) return parsed;
+            continue;
+        }
         auto v = valued.find(arg);
         if (v == valued.end()) {
             parsed.error = "unknown option " + arg;
@@ -68,6 +109,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (o.script) o.headless = true;
+    if (o.screenshotAfter && o.headless)
+        parsed.error = "--screenshot-after needs the window: it cannot go with --headless or --script";
     return parsed;
 }
 

@@ -18,7 +18,17 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::optional<long long> frames;
     std::optional<std::string> scene;
+    // The window's size in screen coordinates (--window WxH).
+    std::optional<int> windowWidth;
+    std::optional<int> windowHeight;
+    // Write a screenshot after this much game time, then quit (--screenshot-after SECONDS FILE).
+    std::optional<double> screenshotAfter;
+    std::optional<std::string> screenshotFile;
 };
+
+// The window sizes --window accepts, in screen coordinates.
+inline constexpr int kMinWindowWidth = 320, kMaxWindowWidth = 7680;
+inline constexpr int kMinWindowHeight = 240, kMaxWindowHeight = 4320;
 
 struct ParsedCommandLine {
     Options options;

@@ -3,9 +3,15 @@
 #include <cstdlib>
 
 #include "game/GameTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/audio/RecordingMixer.h"
+#include "platform/audio/SdlMixer.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
+#include "platform/input/InputTypes.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
 
 namespace zandor {
 
@@ -22,6 +28,10 @@ public:
 void registerAllTypes() {
     TypeRegistry& registry = TypeRegistry::global();
     registry.registerComponent<Transform>("Transform");
+    registerInputTypes(registry);
+    registerAudioTypes(registry);
+    registerUiTypes(registry);
+    registerRenderTypes(registry);
     registerGameTypes(registry);
 }
 
@@ -31,7 +41,10 @@ std::filesystem::path Game::findContent(const std::optional<std::string>& flag) 
     return ZANDOR_BUILT_IN_CONTENT;
 }
 
-Game::Game(const Settings& settings) : m_content(settings.contentDir), m_world(std::make_unique<World>()) {
+Game::Game(const Settings& settings)
+    : m_content(settings.contentDir),
+      m_world(std::make_unique<World>()),
+      m_device(settings.headless ? Device::Mode::Recording : Device::Mode::Desktop) {
     registerAllTypes();
     Resources::global().setContentRoot(settings.contentDir);
     installPreferences(settings.dataDir ? openPreferences(*settings.dataDir) : nullptr);
@@ -42,14 +55,31 @@ Game::Game(const Settings& settings) : m_content(settings.contentDir), m_world(s
     if (!m_ready) Log::write("No scenes to play: the content folder " + settings.contentDir.string() + " has no readable scenes/build.json");
     m_world->setSceneSource(&m_content);
     m_world->setService<SceneFiles>(&m_content);
+    m_world->setService<Input>(&m_input);
+    m_world->setService<Device>(&m_device);
+    auto unscaledTime = [this] { return m_world->time().unscaledTime(); };
+    m_mixer = settings.headless ? std::make_unique<RecordingMixer>(unscaledTime) : openDeviceMixer(unscaledTime);
+    m_world->setService<Mixer>(m_mixer.get());
+    m_world->addSystem(m_downloader);
+    m_world->setService<ImageDownloader>(&m_downloader);
+    m_input.setScreenSize(kDefaultScreenWidth, kDefaultScreenHeight);
+    m_ui = std::make_unique<UiEvents>(*m_world);
+    m_ui->setScreenSize({kDefaultScreenWidth, kDefaultScreenHeight});
     m_preferencesWriter = std::make_unique<PreferencesWriter>();
     m_world->addSystem(*m_preferencesWriter);
+}
+
+void Game::step(double unscaledSeconds) {
+    m_ui->routeTouches(m_input);
+    m_world->step(unscaledSeconds);
+    m_input.beginFrame();
 }
 
 Game::~Game() {
     // The world's objects may still write preferences on their way out; the store outlives them
     // and is flushed last, so nothing written is lost.
-    m_world.reset();
+    m_ui.reset();
+    m_world.reset();   // its components let go of the services below on their way out
     preferences().flush();
 }
 

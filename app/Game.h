@@ -6,7 +6,12 @@
 #include <string>
 
 #include "platform/core/World.h"
+#include "platform/audio/Mixer.h"
 #include "platform/data/SceneFiles.h"
+#include "platform/device/Device.h"
+#include "platform/device/ImageDownloader.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiEvents.h"
 
 namespace zandor {
 
@@ -18,6 +23,8 @@ public:
         std::filesystem::path contentDir;
         // The saved progress lives here; none: an in-memory store that is lost at exit.
         std::optional<std::filesystem::path> dataDir;
+        // Headless runs record sounds, vibrations and opened pages instead of making them.
+        bool headless = true;
     };
 
     explicit Game(const Settings& settings);
@@ -28,7 +35,18 @@ public:
     World& world() { return *m_world; }
     SceneFiles& content() { return m_content; }
 
-    void step(double unscaledSeconds) { m_world->step(unscaledSeconds); }
+    Input& input() { return m_input; }
+    Mixer& mixer() { return *m_mixer; }
+    Device& device() { return m_device; }
+    UiEvents& ui() { return *m_ui; }
+
+    // One frame: the touches fed since the last frame go to the UI, then the world steps; the
+    // front end feeds the next frame's events after this returns.
+    void step(double unscaledSeconds);
+
+    // The screen of a phone in landscape, until a front end says otherwise.
+    static constexpr int kDefaultScreenWidth = 1280;
+    static constexpr int kDefaultScreenHeight = 720;
 
     // The content folder: the --content flag, else $ZANDOR_CONTENT, else the one the build knows.
     static std::filesystem::path findContent(const std::optional<std::string>& flag);
@@ -36,6 +54,11 @@ public:
 private:
     SceneFiles m_content;
     std::unique_ptr<World> m_world;
+    Input m_input;
+    Device m_device;
+    std::unique_ptr<Mixer> m_mixer;
+    ImageDownloader m_downloader;
+    std::unique_ptr<UiEvents> m_ui;   // goes before the world
     std::unique_ptr<WorldSystem> m_preferencesWriter;
     bool m_ready = false;
 };

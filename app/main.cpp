@@ -1,3 +1,4 @@
+#include <chrono>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -5,6 +6,9 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/headless/HeadlessRunner.h"
+#ifdef ZANDOR_HAS_DESKTOP
+#include "app/desktop/DesktopGame.h"
+#endif
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/Preferences.h"
@@ -33,9 +37,27 @@ int runHeadless(const Options& options) {
     return runner.play(options.scene, options.frames.value_or(HeadlessRunner::kDefaultFrames));
 }
 
+#ifdef ZANDOR_HAS_DESKTOP
+int runWindowed(const Options& options, std::chrono::steady_clock::time_point processStart) {
+    Log::setEcho(options.verbose);
+    Game::Settings settings = settingsFor(options);
+    settings.headless = false;
+    DesktopOptions desktop;
+    desktop.width = options.windowWidth.value_or(desktop.width);
+    desktop.height = options.windowHeight.value_or(desktop.height);
+    desktop.scene = options.scene;
+    desktop.screenshotAfter = options.screenshotAfter;
+    if (options.screenshotFile) desktop.screenshotFile = *options.screenshotFile;
+    desktop.screenshotFolder = settings.dataDir ? *settings.dataDir / "screenshots" : std::filesystem::path(".");
+    desktop.processStart = processStart;
+    return runDesktop(settings, desktop);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto processStart = std::chrono::steady_clock::now();
     ParsedCommandLine parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::cerr << "zandor: " << parsed.error << "\n\n" << usage();
@@ -48,8 +70,16 @@ int main(int argc, char** argv) {
     }
     Random::seed(options.seed.value_or(1));
     if (!options.headless) {
-        // The window comes with the desktop front end; until this build has one, play headless.
-        std::cerr << "zandor: this build has no desktop window yet; running headless (use --headless to skip this note)\n";
+#ifdef ZANDOR_HAS_DESKTOP
+        return runWindowed(options, processStart);
+#else
+        (void)processStart;
+        if (options.screenshotAfter) {
+            std::cerr << "zandor: this build has no window (ZANDOR_DESKTOP=OFF), so --screenshot-after cannot be used\n";
+            return 2;
+        }
+        std::cerr << "zandor: this build has no desktop window (ZANDOR_DESKTOP=OFF); running headless (use --headless to skip this note)\n";
+#endif
     }
     return runHeadless(options);
 }

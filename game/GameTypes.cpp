@@ -1,9 +1,9 @@
 #include "game/GameTypes.h"
 
-#include "platform/core/Reflection.h"
+#include "game/progression/ProgressionTypes.h"
 
 namespace zandor {
 
-void registerGameTypes(TypeRegistry&) {}
+void registerGameTypes(TypeRegistry& registry) { registerProgressionTypes(registry); }
 
 }  // namespace zandor

@@ -114,7 +114,7 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case K::LogClear: Log::clear(); break;
         case K::Tap:
         case K::Press:
-        case K::Release: fail(c, "pointer commands are not available yet: this build has no UI event system"); break;
+        case K::Release: pointer(c); break;
         case K::HostAnswer:
         case K::HostSend:
         case K::HostClear: fail(c, "host commands are not available yet: this build has no native bridge"); break;
@@ -165,6 +165,18 @@ void ScenarioRunner::load(const ScenarioCommand& c) {
         return;
     }
     if (!world.loadScene(c.text)) fail(c, "scene " + entry->name + " could not be loaded (see the log)");
+}
+
+void ScenarioRunner::pointer(const ScenarioCommand& c) {
+    SceneObject* element = m_game.world().objectAtPath(c.text);
+    if (!element) {
+        fail(c, "no object at " + c.text);
+        return;
+    }
+    UiEvents& ui = m_game.ui();
+    using K = ScenarioCommand::Kind;
+    std::string problem = c.kind == K::Tap ? ui.tap(*element) : c.kind == K::Press ? ui.press(*element) : ui.release(*element);
+    if (!problem.empty()) fail(c, "cannot " + std::string(c.kind == K::Tap ? "tap " : c.kind == K::Press ? "press " : "release ") + c.text + ": " + problem);
 }
 
 void ScenarioRunner::setPreference(const ScenarioCommand& c) {

@@ -37,6 +37,7 @@ private:
     void set(const ScenarioCommand& command);
     void setPreference(const ScenarioCommand& command);
     void load(const ScenarioCommand& command);
+    void pointer(const ScenarioCommand& command);
 
     Outcome evaluate(const Expectation& e);
     Outcome evaluateField(const Expectation& e);

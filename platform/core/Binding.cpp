@@ -14,16 +14,33 @@ void Binding::invoke(const Value& passed) const {
         Log::write("A binding to " + method + " has no target (it was never set or is destroyed)");
         return;
     }
-    const Value& arg = argument.isNull() ? passed : argument;
-    std::vector<Value> args;
-    if (!arg.isNull()) args.push_back(arg);
+    // The binding's own argument wins. Without one, a passed value (a slider's new value) goes to
+    // a method that takes one parameter; a method without parameters is called without it, so a
+    // slider can also be wired to a plain action.
+    auto argumentsFor = [&](const Component& c) {
+        std::vector<Value> args;
+        if (!argument.isNull()) {
+            args.push_back(argument);
+        } else if (!passed.isNull()) {
+            const MethodDesc* desc = c.reflectedType().findMethod(method);
+            if (!desc || desc->params.size() == 1) args.push_back(passed);
+        }
+        return args;
+    };
     if (component.empty()) {
-        object->world().sendMessage(*object, method, args);
+        std::vector<Component*> receivers;
+        for (Component* c : object->components())
+            if (c->reflectedType().findMethod(method)) receivers.push_back(c);
+        if (receivers.empty()) {
+            Log::write(object->path() + ": no component has a method " + method);
+            return;
+        }
+        for (Component* c : receivers) callMethod(*c, method, argumentsFor(*c));
         return;
     }
     for (Component* c : object->components())
         if (c->reflectedType().name == component) {
-            callMethod(*c, method, args);
+            callMethod(*c, method, argumentsFor(*c));
             return;
         }
     Log::write(object->path() + ": a binding names " + component + "." + method + " but the object has no " + component);

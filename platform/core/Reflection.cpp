@@ -196,7 +196,9 @@ std::string Place::write(const Value& value) const {
                         return {};
                     }
             }
-            return expected(*m_type, value);
+            std::string names;
+            for (const auto& [name, number] : m_type->enumerators) names += (names.empty() ? "" : ", ") + name;
+            return expected(*m_type, value) + (names.empty() ? "" : " (one of " + names + ")");
         }
         case TypeKind::Ref: {
             auto id = value.asRef();

@@ -70,12 +70,14 @@ void World::build(const std::function<std::vector<SceneObject*>()>& buildObjects
         if (auto* object = static_cast<SceneObject*>(resolveHandle(id))) refreshSubtree(*object);
 }
 
+std::vector<std::unique_ptr<SceneObject>>& World::siblingsOf(SceneObject& object) {
+    if (object.m_parent) return object.m_parent->m_children;
+    bool kept = std::any_of(m_keptRoots.begin(), m_keptRoots.end(), [&](const auto& r) { return r.get() == &object; });
+    return kept ? m_keptRoots : m_sceneRoots;
+}
+
 std::unique_ptr<SceneObject> World::takeOut(SceneObject& object) {
-    auto& siblings = object.m_parent ? object.m_parent->m_children
-                     : std::any_of(m_keptRoots.begin(), m_keptRoots.end(),
-                                   [&](const auto& r) { return r.get() == &object; })
-                         ? m_keptRoots
-                         : m_sceneRoots;
+    auto& siblings = siblingsOf(object);
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& o) { return o.get() == &object; });
     std::unique_ptr<SceneObject> taken = std::move(*it);
     siblings.erase(it);
@@ -295,10 +297,19 @@ void World::forEachObject(const std::function<bool(SceneObject&)>& visitor) cons
             if (!visit(*(*roots)[i], visitor)) return;
 }
 
+Component* World::find(const TypeDesc& type) const {
+    Component* found = nullptr;
+    forEachActiveComponent([&](Component& c) {
+        if (c.reflectedType().isA(type)) found = &c;
+        return found == nullptr;
+    });
+    return found;
+}
+
 Component* World::findIncludingInactive(const TypeDesc& type) const {
     Component* found = nullptr;
     forEachObject([&](SceneObject& object) {
-        found = object.findComponent(type);
+        if (!object.isDestroyQueued()) found = object.findComponent(type);
         return found == nullptr;
     });
     return found;
@@ -307,6 +318,7 @@ Component* World::findIncludingInactive(const TypeDesc& type) const {
 std::size_t World::countIncludingInactive(const TypeDesc& type) const {
     std::size_t count = 0;
     forEachObject([&](SceneObject& object) {
+        if (object.isDestroyQueued()) return true;
         for (Component* c : object.m_componentList)
             if (c->reflectedType().isA(type) && !c->m_destroyQueued) ++count;
         return true;

@@ -64,7 +64,9 @@ public:
     T* find() const;
     template <class T>
     std::vector<T*> findAll() const;
-    // Includes inactive objects and disabled components (scenario scripts, tools).
+    Component* find(const TypeDesc& type) const;
+    // Includes inactive objects and disabled components (scenario scripts, tools), not objects
+    // waiting for destruction.
     template <class T>
     T* findIncludingInactive() const;
     Component* findIncludingInactive(const TypeDesc& type) const;
@@ -148,6 +150,7 @@ private:
     void destroyNow(SceneObject& object);
     void runExitSteps(SceneObject& object);
     void runDestroySteps(SceneObject& object);
+    std::vector<std::unique_ptr<SceneObject>>& siblingsOf(SceneObject& object);
     std::unique_ptr<SceneObject> takeOut(SceneObject& object);
 
     bool performLoad(const SceneEntry& entry);
@@ -232,6 +235,7 @@ template <class T>
 T* World::findIncludingInactive() const {
     T* found = nullptr;
     forEachObject([&](SceneObject& object) {
+        if (object.isDestroyQueued()) return true;
         for (Component* c : object.components())
             if ((found = dynamic_cast<T*>(c))) return false;
         return true;

@@ -25,8 +25,8 @@ struct Size {
 };
 
 std::uint32_t readBigEndian32(std::span<const std::uint8_t> b, std::size_t at) {
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
-           (std::uint32_t{b[at + 2]} << 8) | std::uint32_t{b[at + 3]};
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           std::uint32_t{b[at + 3]};
 }
 
 std::uint32_t readBigEndian16(std::span<const std::uint8_t> b, std::size_t at) {
@@ -48,10 +48,10 @@ std::optional<Size> pngSize(std::span<const std::uint8_t> bytes, std::string& er
 // (the thumbnail of an EXIF segment has its own FF D9, which the walk skips over).
 std::optional<Size> jpegSize(std::span<const std::uint8_t> bytes, std::string& error) {
     std::optional<Size> size;
-    std::size_t at = 2;   // after FF D8
+    std::size_t at = 2;  // after FF D8
     for (;;) {
-        while (at < bytes.size() && bytes[at] != 0xFF) ++at;   // tolerate junk between segments
-        while (at < bytes.size() && bytes[at] == 0xFF) ++at;   // fill bytes
+        while (at < bytes.size() && bytes[at] != 0xFF) ++at;  // tolerate junk between segments
+        while (at < bytes.size() && bytes[at] == 0xFF) ++at;  // fill bytes
         if (at >= bytes.size()) {
             error = "JPEG is cut short before its image data";
             return std::nullopt;
@@ -72,11 +72,12 @@ std::optional<Size> jpegSize(std::span<const std::uint8_t> bytes, std::string& e
             error = "JPEG is cut short in a segment";
             return std::nullopt;
         }
-        bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        bool frameHeader =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frameHeader && length >= 7 && !size)
             size = Size{readBigEndian16(bytes, at + 5), readBigEndian16(bytes, at + 3)};
         at += length;
-        if (marker == 0xDA) break;   // start of scan: entropy-coded data follows
+        if (marker == 0xDA) break;  // start of scan: entropy-coded data follows
     }
     if (!size) {
         error = "JPEG has no frame header";
@@ -131,9 +132,11 @@ DecodedImage failure(std::string_view name, const std::string& reason) {
 }  // namespace
 
 ImageFormat sniffImageFormat(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0)
+    if (bytes.size() >= sizeof kPngSignature &&
+        std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0)
         return ImageFormat::Png;
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return ImageFormat::Jpeg;
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return ImageFormat::Jpeg;
     return ImageFormat::Unknown;
 }
 
@@ -175,5 +178,7 @@ DecodedImage decodeImageFile(const std::filesystem::path& file) {
         return failure(name, "cannot read");
     return decodeImage(bytes, name);
 }
+
+void releaseImageDecoderThreadState() { SDL_TLSCleanup(); }
 
 }  // namespace zandor

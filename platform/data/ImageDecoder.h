@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/data/Texture.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "platform/data/Texture.h"
 
 namespace zandor {
 
@@ -28,7 +28,7 @@ struct DecodedImage {
 // Largest image accepted, checked on the header before any pixels are allocated: a small file
 // can announce a huge picture. [Limit: each side <= kMaxImageSide, area <= kMaxImagePixels]
 inline constexpr int kMaxImageSide = 8192;
-inline constexpr std::int64_t kMaxImagePixels = 16 * 1024 * 1024;   // 64 MiB of RGBA8
+inline constexpr std::int64_t kMaxImagePixels = 16 * 1024 * 1024;  // 64 MiB of RGBA8
 
 // PNG or JPEG bytes to an RGBA8 texture, rows top to bottom. Anything else, a file cut short (a
 // JPEG without its end-of-image marker decodes to garbage instead of failing, so that marker is
@@ -37,5 +37,9 @@ DecodedImage decodeImage(std::span<const std::uint8_t> bytes, std::string_view n
 
 // Reads and decodes a file; the error names the file.
 DecodedImage decodeImageFile(const std::filesystem::path& file);
+
+// The decoding library keeps per-thread state (its last error message) that it frees only for
+// threads it started itself. A worker thread of ours that decoded images calls this last.
+void releaseImageDecoderThreadState();
 
 }  // namespace zandor

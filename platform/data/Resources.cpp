@@ -1,17 +1,18 @@
 #include "platform/data/Resources.h"
 
+#include "platform/core/Log.h"
+#include "platform/data/ImageDecoder.h"
+
 #include <algorithm>
 #include <array>
 #include <system_error>
-
-#include "platform/core/Log.h"
-#include "platform/data/ImageDecoder.h"
 
 namespace zandor {
 namespace {
 
 // Tried in this order, so that a PNG wins over a JPEG of the same name.
-constexpr std::array<std::string_view, 6> kSpriteExtensions = {".png", ".jpg", ".jpeg", ".PNG", ".JPG", ".JPEG"};
+constexpr std::array<std::string_view, 6> kSpriteExtensions = {".png", ".jpg", ".jpeg",
+                                                               ".PNG", ".JPG", ".JPEG"};
 constexpr std::array<std::string_view, 3> kFontExtensions = {".ttf", ".ttc", ".otf"};
 
 struct BuiltInFont {
@@ -167,18 +168,20 @@ std::shared_ptr<const Font> Resources::loadFont(const std::string& name) {
     if (isSafeRelativePath(name) && !name.empty()) {
         for (std::string_view extension : kFontExtensions) {
             std::filesystem::path file = resourceFolder("fonts") / (name + std::string(extension));
-            if (std::filesystem::is_regular_file(file, ec)) return std::make_shared<Font>(Font{name, file, 0});
+            if (std::filesystem::is_regular_file(file, ec))
+                return std::make_shared<Font>(Font{name, file, 0});
         }
     }
     for (const BuiltInFont& builtIn : kBuiltInFonts) {
         if (builtIn.name != name) continue;
         std::filesystem::path file(builtIn.file);
         if (std::filesystem::is_regular_file(file, ec)) return std::make_shared<Font>(Font{name, file, 0});
-        Log::write("Font '" + name + "': file " + file.string() + " not found (is its font package installed?)");
+        Log::write("Font '" + name + "': file " + file.string() +
+                   " not found (is its font package installed?)");
         return nullptr;
     }
-    Log::write("Font '" + name + "' is not known: no file " + (resourceFolder("fonts") / (name + ".ttf")).string() +
-               " and no built-in font of that name");
+    Log::write("Font '" + name + "' is not known: no file " +
+               (resourceFolder("fonts") / (name + ".ttf")).string() + " and no built-in font of that name");
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/Texture.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -7,8 +9,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/data/Texture.h"
 
 namespace zandor {
 
@@ -58,7 +58,7 @@ private:
     std::filesystem::path m_root = "content";
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> m_sprites;
     std::map<std::string, std::shared_ptr<const Font>, std::less<>> m_fonts;
-    std::set<std::string, std::less<>> m_failed;   // "sprite:folder/name", "font:name"
+    std::set<std::string, std::less<>> m_failed;  // "sprite:folder/name", "font:name"
 };
 
 // A sprite that covers the whole texture.

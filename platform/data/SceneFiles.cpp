@@ -80,9 +80,10 @@ std::optional<Value> scalarValue(const Json& json) {
     }
     if (json.is_number()) return Value(json.get<double>());
     if (json.is_string()) return Value(json.get<std::string>());
-    if (json.is_array() && json.size() == 3 &&
+    // [x, y] for the two-dimensional values of the UI, [x, y, z] for everything else.
+    if (json.is_array() && (json.size() == 2 || json.size() == 3) &&
         std::all_of(json.begin(), json.end(), [](const Json& j) { return j.is_number(); }))
-        return Value(Vec3{json[0].get<float>(), json[1].get<float>(), json[2].get<float>()});
+        return Value(Vec3{json[0].get<float>(), json[1].get<float>(), json.size() == 3 ? json[2].get<float>() : 0.0f});
     return std::nullopt;
 }
 

@@ -196,7 +196,7 @@ TEST_F(ScenarioRun, EachFailureNamesItsLineWhatWasExpectedAndWhatWasFound) {
               "s.scenario:6: the call of Flash failed (see the log)\n"
               "s.scenario:7: expected @Beacon.charge == 99 within 0.5 s, found 10\n"
               "s.scenario:8: expected pref int \"TotalCash\" == 15, found 0 (the key is missing)\n"
-              "s.scenario:9: pointer commands are not available yet: this build has no UI event system\n"
+              "s.scenario:9: cannot tap /Tower: /Tower has no RectLayout, so it has no rect to tap\n"
               "1 passed, 8 failed\n");
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(Log::contains("argument 1 is a string, expected int"));

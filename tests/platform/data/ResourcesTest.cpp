@@ -1,3 +1,7 @@
+#include "platform/core/Log.h"
+#include "platform/data/ImageDecoder.h"
+#include "platform/data/Resources.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,10 +11,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include "platform/core/Log.h"
-#include "platform/data/ImageDecoder.h"
-#include "platform/data/Resources.h"
 
 namespace zandor {
 namespace {
@@ -29,8 +29,8 @@ Bytes readFile(const fs::path& file) {
 
 void writeFile(const fs::path& file, const Bytes& bytes) {
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
@@ -69,8 +69,8 @@ std::vector<std::string> names(const std::vector<std::shared_ptr<const Sprite>>&
 
 std::size_t logLinesContaining(std::string_view text) {
     auto lines = Log::lines();
-    return static_cast<std::size_t>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
 class ResourcesTest : public ::testing::Test {
@@ -99,7 +99,7 @@ TEST_F(ResourcesTest, ASpriteCoversItsWholeTextureWithEveryPixelAsStored) {
     EXPECT_EQ(pixel(t, 0, 0), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(pixel(t, 2, 0), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(pixel(t, 3, 0), (Rgba{255, 255, 255, 0}));
-    EXPECT_EQ(pixel(t, 1, 1), (Rgba{50, 60, 70, 80}));   // second row: rows run top to bottom
+    EXPECT_EQ(pixel(t, 1, 1), (Rgba{50, 60, 70, 80}));  // second row: rows run top to bottom
     EXPECT_EQ(resources.sprite("menu/play"), play) << "a second request is served from the cache";
 }
 
@@ -125,13 +125,15 @@ TEST_F(ResourcesTest, PaletteAndJpegImagesArriveAsRgba) {
 TEST_F(ResourcesTest, AFolderListsItsImagesSortedByNameWithoutOtherFilesOrSubFolders) {
     EXPECT_EQ(names(resources.loadAllSprites("menu")), (std::vector<std::string>{"back", "photo", "play"}));
     EXPECT_EQ(names(resources.loadAllSprites("menu/icons")), (std::vector<std::string>{"star"}));
-    EXPECT_EQ(resources.loadAllSprites("menu")[2], resources.sprite("menu/play")) << "one cache for both ways in";
+    EXPECT_EQ(resources.loadAllSprites("menu")[2], resources.sprite("menu/play"))
+        << "one cache for both ways in";
 }
 
 TEST_F(ResourcesTest, AddedSpritesJoinTheirFolderInNameOrder) {
     auto texture = std::make_shared<Texture>(Texture{"generated", 2, 2, Bytes(16, 7)});
     resources.addSprite(makeSprite(texture, "menu", "bar"));
-    EXPECT_EQ(names(resources.loadAllSprites("menu")), (std::vector<std::string>{"back", "bar", "photo", "play"}));
+    EXPECT_EQ(names(resources.loadAllSprites("menu")),
+              (std::vector<std::string>{"back", "bar", "photo", "play"}));
     auto bar = resources.sprite("menu/bar");
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->rect.width, 2);
@@ -149,7 +151,8 @@ TEST_F(ResourcesTest, AMissingSpriteNamesTheFileItLookedForOnce) {
 }
 
 TEST_F(ResourcesTest, NamesThatLeaveTheResourceFolderAreRefused) {
-    for (std::string_view name : {"../ResourcesTest", "menu/../menu/play", "/etc/passwd", "menu//play", "menu/", ""}) {
+    for (std::string_view name :
+         {"../ResourcesTest", "menu/../menu/play", "/etc/passwd", "menu//play", "menu/", ""}) {
         SCOPED_TRACE(name);
         Log::clear();
         EXPECT_EQ(resources.sprite(name), nullptr);
@@ -167,15 +170,16 @@ TEST_F(ResourcesTest, BrokenImagesAreErrorsThatNameTheFile) {
     ASSERT_GT(jpeg.size(), 200u);
 
     Bytes flipped = png;
-    flipped[png.size() - 20] ^= 0x5A;   // inside the compressed pixels
+    flipped[png.size() - 20] ^= 0x5A;  // inside the compressed pixels
     Bytes huge = png;
-    huge[16] = 0x7F;   // declared width 2^31-ish, so nothing should be allocated for it
+    huge[16] = 0x7F;  // declared width 2^31-ish, so nothing should be allocated for it
     Bytes jpegWithoutEnd(jpeg.begin(), jpeg.end() - 2);
     // Halfway between the start-of-scan marker and the end: inside the compressed pixels.
     std::size_t scan = 0;
     while (scan + 1 < jpeg.size() && !(jpeg[scan] == 0xFF && jpeg[scan + 1] == 0xDA)) ++scan;
     ASSERT_LT(scan + 40, jpeg.size());
-    Bytes jpegCutInScan(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>((scan + jpeg.size()) / 2 + 10));
+    Bytes jpegCutInScan(jpeg.begin(),
+                        jpeg.begin() + static_cast<std::ptrdiff_t>((scan + jpeg.size()) / 2 + 10));
     Bytes jpegCutInHeader(jpeg.begin(), jpeg.begin() + 30);
 
     struct Case {
@@ -188,7 +192,8 @@ TEST_F(ResourcesTest, BrokenImagesAreErrorsThatNameTheFile) {
         {"html", text("<html><body>404</body></html>"), "not a PNG or JPEG"},
         {"gif", text("GIF89a\x01"), "not a PNG or JPEG"},
         {"png_signature_only", Bytes(png.begin(), png.begin() + 8), "PNG header"},
-        {"png_cut_in_half", Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)), "PNG cannot be decoded"},
+        {"png_cut_in_half", Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)),
+         "PNG cannot be decoded"},
         {"png_bit_flipped", flipped, "PNG cannot be decoded"},
         {"png_huge", huge, "over the limit"},
         {"jpeg_without_end_marker", jpegWithoutEnd, "no end-of-image marker"},
@@ -198,7 +203,8 @@ TEST_F(ResourcesTest, BrokenImagesAreErrorsThatNameTheFile) {
 
     TempFolder content;
     writeFile(content.path() / "resources" / "broken" / "good.png", png);
-    for (const Case& c : cases) writeFile(content.path() / "resources" / "broken" / (c.name + ".png"), c.bytes);
+    for (const Case& c : cases)
+        writeFile(content.path() / "resources" / "broken" / (c.name + ".png"), c.bytes);
     resources.setContentRoot(content.path());
 
     for (const Case& c : cases) {
@@ -234,13 +240,38 @@ TEST_F(ResourcesTest, FontsComeFromTheContentFirstThenTheBuiltInChoices) {
     EXPECT_EQ(latin->file, content.path() / "resources" / "fonts" / "Latin.ttf");
 
     auto chinese = resources.font("Chinese");
-    if (!fs::exists("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc")) GTEST_SKIP() << "fonts-wqy-microhei missing";
+    if (!fs::exists("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"))
+        GTEST_SKIP() << "fonts-wqy-microhei missing";
     ASSERT_TRUE(chinese);
     EXPECT_EQ(chinese->file, fs::path("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"));
     EXPECT_EQ(chinese->name, "Chinese");
 
     EXPECT_EQ(resources.font("Klingon"), nullptr);
     EXPECT_TRUE(Log::contains("Font 'Klingon' is not known"));
+}
+
+// The placeholder sprites of the content (tools/make_sprites.py) load through the same path as
+// every other sprite.
+TEST(ContentSprites, EveryCommittedUiSpriteLoads) {
+    const char* env = std::getenv("ZANDOR_CONTENT");
+    fs::path content = env ? fs::path(env) : fs::path(__FILE__).parent_path() / "../../../content";
+    if (!fs::is_directory(content / "resources" / "ui"))
+        GTEST_SKIP() << "no sprites generated under " << content;
+    Log::setEcho(false);
+    Log::clear();
+    Resources resources;
+    resources.setContentRoot(content);
+    auto sprites = resources.loadAllSprites("ui");
+    EXPECT_GE(sprites.size(), 4u);
+    for (const auto& sprite : sprites) {
+        SCOPED_TRACE(sprite->name);
+        EXPECT_GT(sprite->rect.width, 0);
+        EXPECT_EQ(sprite->texture->rgba.size(),
+                  static_cast<std::size_t>(sprite->rect.width * sprite->rect.height * 4));
+    }
+    for (const char* name : {"ui/sound_on", "ui/sound_off", "ui/music_on", "ui/music_off"})
+        EXPECT_TRUE(resources.sprite(name)) << name;
+    EXPECT_TRUE(Log::lines().empty()) << Log::lines().front();
 }
 
 }  // namespace

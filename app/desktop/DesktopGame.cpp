@@ -1,0 +1,248 @@
+#include "app/desktop/DesktopGame.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <thread>
+
+#include "app/desktop/AnimatorBridge.h"
+#include "app/desktop/FrameOverlay.h"
+#include "app/desktop/InputMapper.h"
+#include "app/desktop/MutingMixer.h"
+#include "app/desktop/Painter2D.h"
+#include "app/desktop/SceneRenderer.h"
+#include "app/desktop/Screenshot.h"
+#include "app/desktop/SdlInput.h"
+#include "app/desktop/TextRenderer.h"
+#include "app/desktop/TextureCache.h"
+#include "app/desktop/UiRenderer.h"
+#include "app/desktop/Window.h"
+#include "platform/core/Log.h"
+#include "platform/data/Resources.h"
+#include "platform/render/DrawList.h"
+
+namespace zandor {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsBetween(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// The front end's state for one run: window, GL renderers, input and sound, around the game.
+// Members are declared in the order they must be built; they go in reverse.
+class DesktopGame {
+public:
+    DesktopGame(const Game::Settings& settings, const DesktopOptions& options)
+        : m_settings(settings), m_options(options) {}
+    ~DesktopGame();
+
+    int run();
+
+private:
+    bool openWindow();
+    bool startGame();
+    void pollEvents();
+    void handleFrontEndKey(const SDL_Event& event);
+    void renderFrame(int width, int height);
+    void takeScreenshot(const std::filesystem::path& file, bool quitAfter);
+    void sleepToFrameCap(Clock::time_point frameStart);
+
+    const Game::Settings& m_settings;
+    const DesktopOptions& m_options;
+
+    std::unique_ptr<Window> m_window;
+    std::unique_ptr<TextureCache> m_textures;
+    std::unique_ptr<SceneRenderer> m_scene;
+    std::unique_ptr<Painter2D> m_painter;
+    std::unique_ptr<TextRenderer> m_text;
+    std::unique_ptr<UiRenderer> m_ui;
+    std::unique_ptr<SdlInput> m_sdlInput;
+
+    std::unique_ptr<Game> m_game;
+    std::unique_ptr<MutingMixer> m_mixer;
+    std::unique_ptr<InputMapper> m_input;
+    AnimatorBridge m_animators;
+    FrameOverlay m_overlay;
+
+    bool m_running = true;
+    bool m_minimised = false;
+    bool m_screenshotPending = false;
+    int m_exitStatus = 0;
+    float m_uiScale = 1;
+};
+
+DesktopGame::~DesktopGame() {
+    // The game's objects may still stop their sounds on their way out: the world goes while the
+    // mixer is there, and before the GL context.
+    m_input.reset();
+    if (m_game) m_game->world().setService<Mixer>(&m_game->mixer());
+    m_game.reset();
+}
+
+bool DesktopGame::openWindow() {
+    std::string error;
+    m_window = Window::open({m_options.width, m_options.height, "Zandor"}, error);
+    if (!m_window) {
+        std::cerr << "zandor: " << error << "\n";
+        return false;
+    }
+    m_textures = std::make_unique<TextureCache>();
+    m_scene = SceneRenderer::create(*m_textures, error);
+    m_painter = std::make_unique<Painter2D>();
+    if (!m_scene || !m_painter->init(error)) {
+        std::cerr << "zandor: the renderer cannot start (" << error << "); update the graphics driver or use --headless\n";
+        return false;
+    }
+    m_text = std::make_unique<TextRenderer>();
+    if (!m_text->init(error)) std::cerr << "zandor: " << error << "\n";   // plays on without text
+    m_ui = std::make_unique<UiRenderer>(*m_painter, *m_text, *m_textures);
+    m_sdlInput = std::make_unique<SdlInput>();
+    PixelSize drawable = m_window->drawableSize(), window = m_window->windowSize();
+    m_uiScale = window.width > 0 ? static_cast<float>(drawable.width) / static_cast<float>(window.width) : 1;
+    return true;
+}
+
+bool DesktopGame::startGame() {
+    m_game = std::make_unique<Game>(m_settings);
+    if (!m_game->ready()) {
+        std::cerr << "zandor: no scenes to play in " << m_settings.contentDir.string() << " (see --content)\n";
+        return false;
+    }
+    World& world = m_game->world();
+    const Clock::time_point start = m_options.processStart;
+    world.time().setRealtimeClock([start] { return secondsBetween(start, Clock::now()); });
+    if (m_game->mixer().backendName() != "sdl") std::cerr << "zandor: no sound device; playing on without sound\n";
+    m_mixer = std::make_unique<MutingMixer>(m_game->mixer());
+    world.setService<Mixer>(m_mixer.get());
+    m_input = std::make_unique<InputMapper>(m_game->input(), m_game->ui());
+    m_input->loadBindings(Resources::global().contentRoot() / "input" / "bindings.json");
+
+    std::string first = m_options.scene.value_or("0");
+    if (!world.loadScene(first)) {
+        std::cerr << "zandor: the scene " << first << " cannot be loaded\n";
+        return false;
+    }
+    return true;
+}
+
+void DesktopGame::handleFrontEndKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat) return;
+    const SDL_Keycode key = e.key.keysym.sym;
+    if (key == SDLK_F3) m_overlay.visible = !m_overlay.visible;
+    if (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) m_window->toggleFullscreen();
+    if (key == SDLK_F12) m_screenshotPending = true;
+}
+
+void DesktopGame::pollEvents() {
+    const PixelSize window = m_window->windowSize(), drawable = m_window->drawableSize();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) m_running = false;
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) m_minimised = true;
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                m_minimised = false;
+        }
+        handleFrontEndKey(e);
+        for (const DeviceEvent& event : m_sdlInput->translate(e, window, drawable)) m_input->handle(event);
+    }
+}
+
+void DesktopGame::renderFrame(int width, int height) {
+    World& world = m_game->world();
+    m_animators.update(world);
+    DrawList list = buildDrawList(world, static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
+    m_scene->draw(list, width, height);
+    m_painter->begin(width, height);
+    m_ui->draw(m_game->ui());
+    m_overlay.draw(*m_painter, *m_text, height, m_uiScale);
+    m_painter->end();
+}
+
+void DesktopGame::takeScreenshot(const std::filesystem::path& file, bool quitAfter) {
+    PixelSize size = m_window->drawableSize();
+    std::string error;
+    if (writeScreenshot(file, size.width, size.height, error)) {
+        Log::write("Desktop: screenshot written to " + file.string());
+        if (!quitAfter) std::cerr << "zandor: screenshot " << file.string() << "\n";
+    } else {
+        std::cerr << "zandor: the screenshot was not written: " << error << "\n";
+        if (quitAfter) m_exitStatus = 1;
+    }
+    if (quitAfter) m_running = false;
+}
+
+void DesktopGame::sleepToFrameCap(Clock::time_point frameStart) {
+    // With vsync the swap waits for the display; without it (Xvfb, some drivers) this keeps the
+    // game from spinning hundreds of frames a second for nothing.
+    const double budget = 1.0 / std::max(m_window->refreshRate(), 30);
+    const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
+    if (Clock::now() < due) std::this_thread::sleep_until(due);
+}
+
+int DesktopGame::run() {
+    if (!openWindow() || !startGame()) return 1;
+    World& world = m_game->world();
+    Clock::time_point last = Clock::now();
+    bool firstFrame = true;
+    while (m_running) {
+        const Clock::time_point frameStart = Clock::now();
+        pollEvents();
+        if (!m_running) break;
+        m_mixer->setMuted(m_minimised);
+        if (m_minimised) {
+            // Paused: the world does not step (its time scale stays as the game set it).
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = Clock::now();
+            continue;
+        }
+        const PixelSize size = m_window->drawableSize();
+        m_game->input().setScreenSize(size.width, size.height);
+        m_input->update(static_cast<float>(secondsBetween(last, frameStart)));
+        m_sdlInput->setMouseCaptured(m_input->mouseCaptured());
+
+        const double frameSeconds = secondsBetween(last, frameStart);
+        last = frameStart;
+        const Clock::time_point stepStart = Clock::now();
+        m_game->step(frameSeconds);
+        const Clock::time_point simulated = Clock::now();
+        renderFrame(size.width, size.height);
+        if (m_options.screenshotAfter && world.time().time() >= *m_options.screenshotAfter)
+            takeScreenshot(m_options.screenshotFile, true);
+        if (m_screenshotPending) {
+            m_screenshotPending = false;
+            takeScreenshot(screenshotFileIn(m_options.screenshotFolder), false);
+        }
+        const Clock::time_point rendered = Clock::now();
+        m_window->swap();
+        if (firstFrame) {
+            firstFrame = false;
+            Log::write("Desktop: first frame on screen " +
+                       std::to_string(static_cast<int>(secondsBetween(m_options.processStart, Clock::now()) * 1000)) +
+                       " ms after start (" + m_window->videoDriver() + ", " + m_window->glVersion() + ", " +
+                       std::to_string(size.width) + "x" + std::to_string(size.height) + ")");
+        }
+        m_overlay.record(frameSeconds, secondsBetween(stepStart, simulated), secondsBetween(simulated, rendered));
+        sleepToFrameCap(frameStart);
+    }
+    return m_exitStatus;
+}
+
+}  // namespace
+
+int runDesktop(const Game::Settings& settings, const DesktopOptions& options) {
+    int status = 0;
+    {
+        DesktopGame game(settings, options);
+        status = game.run();
+    }
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace zandor

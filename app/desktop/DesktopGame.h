@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/Game.h"
+
+namespace zandor {
+
+// What the command line asks of the desktop game.
+struct DesktopOptions {
+    int width = 1280;   // window size in screen coordinates
+    int height = 720;
+    std::optional<std::string> scene;   // build index 0 when none
+    // Write a screenshot after this much game time, then quit (tests).
+    std::optional<double> screenshotAfter;
+    std::filesystem::path screenshotFile;
+    // Where F12 writes its screenshots.
+    std::filesystem::path screenshotFolder = ".";
+    // When the process started, for the start-to-first-frame figure in the log.
+    std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+};
+
+// Plays the game in a window until it is closed: the window and renderer first (so that a
+// machine without a display says so before anything loads), then the game from its scene.
+// Returns the exit status: 0, or 1 when there is no display, no GL 3.3, no scene to play, or the
+// asked screenshot cannot be written. Problems are one line each on standard error.
+int runDesktop(const Game::Settings& settings, const DesktopOptions& options);
+
+}  // namespace zandor

@@ -1,0 +1,434 @@
+#include "app/desktop/InputMapper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiEvents.h"
+
+namespace zandor {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr float kStickDeadZone = 0.2f;
+constexpr float kTriggerDown = 0.5f, kTriggerUp = 0.3f;   // apart, so a trigger held near one does not chatter
+
+struct PadName {
+    GamepadButton button;
+    const char* name;
+};
+constexpr PadName kPadButtons[] = {
+    {GamepadButton::South, "south"},
+    {GamepadButton::East, "east"},
+    {GamepadButton::West, "west"},
+    {GamepadButton::North, "north"},
+    {GamepadButton::LeftShoulder, "left shoulder"},
+    {GamepadButton::RightShoulder, "right shoulder"},
+    {GamepadButton::Back, "back"},
+    {GamepadButton::Start, "start"},
+    {GamepadButton::LeftStick, "left stick button"},
+    {GamepadButton::RightStick, "right stick button"},
+    {GamepadButton::DpadUp, "dpad up"},
+    {GamepadButton::DpadDown, "dpad down"},
+    {GamepadButton::DpadLeft, "dpad left"},
+    {GamepadButton::DpadRight, "dpad right"},
+};
+
+const char* padName(GamepadButton button) {
+    for (const PadName& p : kPadButtons)
+        if (p.button == button) return p.name;
+    return "?";
+}
+
+bool isPadControl(const std::string& name, bool stick) {
+    if (stick) return name == "left stick" || name == "right stick";
+    if (name == "left trigger" || name == "right trigger") return true;
+    return std::any_of(std::begin(kPadButtons), std::end(kPadButtons), [&](const PadName& p) { return name == p.name; });
+}
+
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string describeJson(const Json& json) {
+    std::string text = json.dump();
+    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+}
+
+Vec2 deadZoned(Vec2 stick) { return length(stick) < kStickDeadZone ? Vec2{} : stick; }
+
+}  // namespace
+
+std::vector<ControlBinding> parseBindings(std::string_view text, const std::string& file,
+                                          std::vector<std::string>& problems) {
+    std::vector<ControlBinding> out;
+    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("bindings") || !doc["bindings"].is_array()) {
+        problems.push_back(file + ": expected {\"bindings\": [ ... ]}");
+        return out;
+    }
+    const Json& list = doc["bindings"];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& b = list[i];
+        const std::string where = file + ": bindings[" + std::to_string(i) + "]";
+        auto problem = [&](const std::string& field, const std::string& message) {
+            problems.push_back(where + (field.empty() ? "" : "." + field) + ": " + message);
+        };
+        if (!b.is_object()) {
+            problem("", "expected a binding as an object, found " + describeJson(b));
+            continue;
+        }
+        ControlBinding binding;
+        int kinds = 0;
+        for (auto [name, kind] : {std::pair{"press", ControlBinding::Kind::Press},
+                                  std::pair{"stick", ControlBinding::Kind::Stick},
+                                  std::pair{"look", ControlBinding::Kind::Look}}) {
+            auto it = b.find(name);
+            if (it == b.end()) continue;
+            ++kinds;
+            binding.kind = kind;
+            if (it->is_string() && it->get<std::string>().starts_with('/'))
+                binding.control = it->get<std::string>();
+            else
+                problem(name, "expected the path of a control such as \"/Canvas/HUD/PauseBtn\", found " + describeJson(*it));
+        }
+        if (kinds != 1) {
+            problem("", "expected exactly one of press, stick or look");
+            continue;
+        }
+        for (const auto& [key, value] : b.items()) {
+            static const char* const kKeys[] = {"press", "stick", "look", "keys", "gamepad", "mouse", "reach", "speed"};
+            if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
+                problem(key, "unknown key; expected press, stick, look, keys, gamepad, mouse, reach or speed");
+        }
+        auto readNames = [&](const char* field, std::vector<std::string>& names) {
+            auto it = b.find(field);
+            if (it == b.end()) return;
+            if (!it->is_array() || !std::all_of(it->begin(), it->end(), [](const Json& j) { return j.is_string(); })) {
+                problem(field, "expected an array of names, found " + describeJson(*it));
+                return;
+            }
+            for (const Json& j : *it) names.push_back(lowered(j.get<std::string>()));
+        };
+        readNames("keys", binding.keys);
+        readNames("gamepad", binding.gamepad);
+        const bool stickLike = binding.kind != ControlBinding::Kind::Press;
+        for (const std::string& name : binding.gamepad)
+            if (!isPadControl(name, stickLike))
+                problem("gamepad", "\"" + name + "\" is not a gamepad " +
+                                       (stickLike ? "stick (left stick or right stick)" : "button or trigger"));
+        if (binding.kind == ControlBinding::Kind::Stick && !binding.keys.empty() && binding.keys.size() != 4)
+            problem("keys", "a stick takes four keys: up, left, down, right");
+        if (binding.kind == ControlBinding::Kind::Look && !binding.keys.empty())
+            problem("keys", "a look binding moves with the mouse or a stick, not with keys");
+        if (auto it = b.find("mouse"); it != b.end()) {
+            if (!it->is_boolean() || binding.kind != ControlBinding::Kind::Look)
+                problem("mouse", "only a look binding takes \"mouse\": true or false");
+            else
+                binding.mouse = it->get<bool>();
+        }
+        auto readNumber = [&](const char* field, float low, float high, float& number) {
+            auto it = b.find(field);
+            if (it == b.end()) return;
+            if (!it->is_number() || it->get<float>() < low || it->get<float>() > high)
+                problem(field, "expected a number from " + std::to_string(static_cast<int>(low)) + " to " +
+                                   std::to_string(static_cast<int>(high)) + ", found " + describeJson(*it));
+            else
+                number = it->get<float>();
+        };
+        readNumber("reach", 0, 1, binding.reach);
+        readNumber("speed", 0, 100000, binding.speed);
+        out.push_back(std::move(binding));
+    }
+    return out;
+}
+
+void InputMapper::setBindings(std::vector<ControlBinding> bindings) {
+    releaseEverything();
+    m_bindings = std::move(bindings);
+    m_fingers.assign(m_bindings.size(), Finger{});
+}
+
+void InputMapper::loadBindings(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::write("Input: no shortcut table at " + file.string() + "; keys and gamepad press no controls");
+        setBindings({});
+        return;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> problems;
+    std::vector<ControlBinding> bindings = parseBindings(text.str(), "input/bindings.json", problems);
+    for (const std::string& p : problems) Log::write(p);
+    setBindings(std::move(bindings));
+}
+
+SceneObject* InputMapper::controlOf(const ControlBinding& binding) const {
+    SceneObject* object = m_ui.world().objectAtPath(binding.control);
+    return object && object->activeInHierarchy() && !object->isDestroyQueued() ? object : nullptr;
+}
+
+bool InputMapper::reachable(const ControlBinding& binding, Vec2& centre) const {
+    SceneObject* control = controlOf(binding);
+    if (!control) return false;
+    const UiElement* element = m_ui.elementOf(*control);
+    if (!element || element->rect.empty()) return false;
+    for (Component* c : control->components())
+        if (auto* selectable = dynamic_cast<Selectable*>(c); selectable && !selectable->isInteractable()) return false;
+    centre = element->rect.center();
+    // A finger landing there must reach the control, not a panel over it.
+    for (SceneObject* hit = m_ui.hitTest(centre); hit; hit = hit->parent())
+        if (hit == control) return true;
+    return false;
+}
+
+void InputMapper::press(std::size_t index) {
+    Vec2 centre;
+    if (!reachable(m_bindings[index], centre)) return;
+    Finger& f = m_fingers[index];
+    m_input.touchDown(fingerOf(index), centre);
+    f = Finger{true, true, centre, centre, 0, {}};
+}
+
+void InputMapper::release(std::size_t index) {
+    Finger& f = m_fingers[index];
+    if (!f.down) return;
+    m_input.touchUp(fingerOf(index), f.at);
+    f.down = false;
+}
+
+void InputMapper::pressSource(const std::string& source, bool down) {
+    if (!down) {
+        auto owner = m_sourceOwner.find(source);
+        if (owner == m_sourceOwner.end()) return;
+        std::size_t index = owner->second;
+        m_sourceOwner.erase(owner);
+        if (--m_pressCount[index] <= 0) {
+            m_pressCount.erase(index);
+            release(index);
+        }
+        return;
+    }
+    if (m_sourceOwner.contains(source)) return;   // held already (a key's auto-repeat)
+    const bool isKey = source.starts_with("key:");
+    const std::string name = source.substr(4);
+    for (std::size_t i = 0; i < m_bindings.size(); ++i) {
+        const ControlBinding& b = m_bindings[i];
+        if (b.kind != ControlBinding::Kind::Press) continue;
+        const auto& names = isKey ? b.keys : b.gamepad;
+        if (std::find(names.begin(), names.end(), name) == names.end()) continue;
+        Vec2 centre;
+        // A binding held by another source already keeps its finger where it is.
+        if (!m_pressCount.contains(i) && !reachable(b, centre)) continue;
+        m_sourceOwner[source] = i;
+        if (m_pressCount[i]++ == 0) press(i);
+        return;
+    }
+}
+
+void InputMapper::mouseButton(const DeviceEvent& event) {
+    const bool down = event.kind == DeviceEvent::Kind::MouseDown;
+    m_input.setKey(event.key, down);
+    if (m_captured) {
+        pressSource("key:" + event.key, down);
+        return;
+    }
+    if (event.key != "mouse 0") return;
+    if (down && !m_mouseDown) {
+        m_input.touchDown(kMouseFinger, event.position);
+        m_mouseDown = true;
+    } else if (!down && m_mouseDown) {
+        m_input.touchUp(kMouseFinger, event.position);
+        m_mouseDown = false;
+    }
+}
+
+void InputMapper::handle(const DeviceEvent& event) {
+    using Kind = DeviceEvent::Kind;
+    switch (event.kind) {
+        case Kind::KeyDown:
+        case Kind::KeyUp: {
+            const bool down = event.kind == Kind::KeyDown;
+            m_input.setKey(event.key, down);
+            if (event.key == "left alt") m_altHeld = down;
+            pressSource("key:" + event.key, down);
+            break;
+        }
+        case Kind::MouseDown:
+        case Kind::MouseUp: mouseButton(event); break;
+        case Kind::MouseMove:
+            if (m_captured)
+                m_mouseMotion += event.motion;
+            else if (m_mouseDown)
+                m_input.touchMove(kMouseFinger, event.position);
+            else
+                m_ui.pointerMove(UiEvents::kMousePointer, event.position);   // hovering highlights
+            break;
+        case Kind::FingerDown: {
+            int id = 1;   // the lowest id no finger down has
+            while (std::any_of(m_touchFingers.begin(), m_touchFingers.end(),
+                               [&](const auto& pair) { return pair.second == id; }))
+                ++id;
+            m_touchFingers[event.finger] = id;
+            m_input.touchDown(id, event.position);
+            break;
+        }
+        case Kind::FingerMove:
+            if (auto it = m_touchFingers.find(event.finger); it != m_touchFingers.end())
+                m_input.touchMove(it->second, event.position);
+            break;
+        case Kind::FingerUp:
+            if (auto it = m_touchFingers.find(event.finger); it != m_touchFingers.end()) {
+                m_input.touchUp(it->second, event.position);
+                m_touchFingers.erase(it);
+            }
+            break;
+        case Kind::PadButtonDown:
+        case Kind::PadButtonUp: {
+            const bool down = event.kind == Kind::PadButtonDown;
+            m_pad.connected = true;
+            m_pad.setHeld(event.button, down);
+            m_input.setGamepad(m_pad);
+            pressSource(std::string("pad:") + padName(event.button), down);
+            break;
+        }
+        case Kind::PadAxis: {
+            m_pad.connected = true;
+            const float v = std::isfinite(event.value) ? event.value : 0.0f;
+            switch (event.axis) {
+                case DeviceEvent::Axis::LeftX: m_pad.leftStick.x = v; break;
+                case DeviceEvent::Axis::LeftY: m_pad.leftStick.y = v; break;
+                case DeviceEvent::Axis::RightX: m_pad.rightStick.x = v; break;
+                case DeviceEvent::Axis::RightY: m_pad.rightStick.y = v; break;
+                case DeviceEvent::Axis::LeftTrigger: m_pad.leftTrigger = v; break;
+                case DeviceEvent::Axis::RightTrigger: m_pad.rightTrigger = v; break;
+            }
+            m_input.setGamepad(m_pad);
+            auto trigger = [&](float value, bool& held, const char* source) {
+                if (!held && value >= kTriggerDown) {
+                    held = true;
+                    pressSource(source, true);
+                } else if (held && value <= kTriggerUp) {
+                    held = false;
+                    pressSource(source, false);
+                }
+            };
+            trigger(m_pad.leftTrigger, m_leftTriggerDown, "pad:left trigger");
+            trigger(m_pad.rightTrigger, m_rightTriggerDown, "pad:right trigger");
+            break;
+        }
+        case Kind::FocusLost: releaseEverything(); break;
+    }
+}
+
+Vec2 InputMapper::stickDirection(std::size_t index) const {
+    const ControlBinding& b = m_bindings[index];
+    Vec2 dir;
+    if (b.keys.size() == 4) {
+        const Vec2 ways[4] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};   // up, left, down, right
+        for (std::size_t k = 0; k < 4; ++k)
+            if (m_input.key(b.keys[k])) dir += ways[k];
+    }
+    for (const std::string& name : b.gamepad)
+        dir += deadZoned(name == "left stick" ? m_pad.leftStick : m_pad.rightStick);
+    const float len = length(dir);
+    return len > 1 ? dir / len : dir;
+}
+
+void InputMapper::updateStick(std::size_t index) {
+    Finger& f = m_fingers[index];
+    const Vec2 dir = stickDirection(index);
+    if (dir == Vec2{}) {
+        release(index);
+        return;
+    }
+    if (!f.down) {
+        press(index);
+        return;   // it moves from the next frame on, so the press lands on the centre
+    }
+    f.justDown = false;
+    SceneObject* control = controlOf(m_bindings[index]);
+    const UiElement* element = control ? m_ui.elementOf(*control) : nullptr;
+    const Vec2 half = element ? element->rect.size() / 2 : Vec2{};
+    const Vec2 target = f.centre + scale(dir, half) * m_bindings[index].reach;
+    if (target != f.at) {
+        m_input.touchMove(fingerOf(index), target);
+        f.at = target;
+    }
+}
+
+void InputMapper::updateLook(std::size_t index, float seconds) {
+    const ControlBinding& b = m_bindings[index];
+    Finger& f = m_fingers[index];
+    Vec2 motion = b.mouse && m_captured ? m_mouseMotion : Vec2{};
+    for (const std::string& name : b.gamepad)
+        motion += deadZoned(name == "left stick" ? m_pad.leftStick : m_pad.rightStick) * (b.speed * seconds);
+    if (motion == Vec2{}) {
+        f.still += seconds;
+        if (f.down && f.still >= kLookReleaseSeconds) release(index);
+        return;
+    }
+    f.still = 0;
+    if (!f.down) {
+        press(index);
+        return;
+    }
+    f.justDown = false;
+    SceneObject* control = controlOf(b);
+    const UiElement* element = control ? m_ui.elementOf(*control) : nullptr;
+    const Vec2 target = f.at + motion;
+    if (!element || !element->rect.contains(target)) {
+        // The finger would slide off the pad: lift it, and put it back on the centre next time.
+        release(index);
+        return;
+    }
+    m_input.touchMove(fingerOf(index), target);
+    f.at = target;
+}
+
+void InputMapper::update(float seconds) {
+    for (std::size_t i = 0; i < m_bindings.size(); ++i) {
+        if (m_bindings[i].kind == ControlBinding::Kind::Stick) updateStick(i);
+        if (m_bindings[i].kind == ControlBinding::Kind::Look) updateLook(i, seconds);
+    }
+    m_mouseMotion = {};
+    if (m_mouseDown) return;   // the mouse stays a finger until it is lifted
+    bool capture = false;
+    for (const ControlBinding& b : m_bindings) {
+        Vec2 centre;
+        if (b.kind == ControlBinding::Kind::Look && b.mouse && reachable(b, centre)) capture = true;
+    }
+    capture = capture && !m_altHeld;
+    if (capture == m_captured) return;
+    if (m_captured)
+        for (const char* button : {"mouse 0", "mouse 1", "mouse 2"}) pressSource(std::string("key:") + button, false);
+    m_captured = capture;
+}
+
+void InputMapper::releaseEverything() {
+    for (std::size_t i = 0; i < m_fingers.size(); ++i) release(i);
+    m_sourceOwner.clear();
+    m_pressCount.clear();
+    m_input.releaseAllKeys();
+    m_input.cancelTouches();
+    m_touchFingers.clear();
+    m_pad = GamepadState{};
+    m_input.setGamepad(m_pad);
+    m_leftTriggerDown = m_rightTriggerDown = false;
+    m_mouseDown = false;
+    m_altHeld = false;
+    m_mouseMotion = {};
+}
+
+}  // namespace zandor

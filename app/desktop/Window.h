@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+// SDL's types, forward-declared so that only the desktop's .cpp files include SDL.
+struct SDL_Window;
+
+namespace zandor {
+
+struct PixelSize {
+    int width = 0, height = 0;
+};
+
+struct WindowSettings {
+    int width = 1280;   // screen coordinates; the GL drawable may have more pixels (high DPI)
+    int height = 720;
+    std::string title = "Zandor";
+};
+
+// The game's window with its OpenGL 3.3 core context, loaded through libepoxy. Resizable,
+// high-DPI aware, vsync where the driver offers it.
+class Window {
+public:
+    // Opens the video system, the window and the GL context. On failure returns nullptr with one
+    // line in `error` saying what is missing and what to do. SDL quietly falls back to an invisible
+    // off-screen driver when no display answers; that counts as no display unless the driver was
+    // asked for by name in SDL_VIDEODRIVER (screenshot tests do).
+    static std::unique_ptr<Window> open(const WindowSettings& settings, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* handle() const { return m_window; }
+    PixelSize drawableSize() const;   // GL pixels
+    PixelSize windowSize() const;     // screen coordinates, as mouse events give them
+    bool fullscreen() const;
+    void toggleFullscreen();
+    void swap();
+
+    bool vsync() const { return m_vsync; }
+    // Frames per second the display shows; 60 when it does not say.
+    int refreshRate() const;
+    const std::string& videoDriver() const { return m_driver; }
+    const std::string& glVersion() const { return m_glVersion; }
+
+private:
+    Window() = default;
+
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;   // SDL_GLContext
+    bool m_vsync = false;
+    std::string m_driver;
+    std::string m_glVersion;
+};
+
+}  // namespace zandor

@@ -1,0 +1,238 @@
+#include "game/progression/GameplayController.h"
+
+#include <charconv>
+
+#include "game/progression/Callees.h"
+#include "game/progression/GameData.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/LevelObjective.h"
+#include "game/progression/ProgressKeys.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace zandor {
+
+namespace {
+
+// The shortest text that reads back as the same float: "0.5", "1", "0.0089999996".
+std::string floatText(float value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+constexpr int kSniperRifle = 7;   // the weapon index of the sniper rifle in the loadout
+
+}  // namespace
+
+void GameplayController::onCreate() {
+    if (!hasKey(ProgressKeys::Tutorial)) writeKey(ProgressKeys::Tutorial, "NotDone");
+    if (!Testing) SelectedLevel = readKey(ProgressKeys::SelectedLevel);
+    keepSelectionInRange();
+    if (GameData::Instance) _selectedLevel = GameData::Instance->getSelectedLevel(0, SelectedLevel);
+    startGame();
+}
+
+void GameplayController::keepSelectionInRange() {
+    int levels = static_cast<int>(AllLevels.size());
+    if (GameData::Instance) {
+        std::size_t inCatalogue = GameData::Instance->getSelectedMission(0).Levels.size();
+        levels = std::min(levels, static_cast<int>(inCatalogue));
+    }
+    if (SelectedLevel >= 0 && SelectedLevel < levels) return;
+    Log::write(object().path() + ": level " + std::to_string(SelectedLevel) + " is not in this scene (" +
+               std::to_string(levels) + " levels); playing level 0");
+    SelectedLevel = 0;
+}
+
+void GameplayController::startGame() {
+    next = false;
+    showLevelObjective();
+    activateSelectedLevel();
+}
+
+void GameplayController::showLevelObjective() {
+    SceneObject* panel = _levelObjectivePanel.get();
+    if (!panel) {
+        Log::write(object().path() + ": _levelObjectivePanel is not set; no objective shown");
+        return;
+    }
+    panel->setActive(true);
+    if (auto* objective = panel->getComponent<LevelObjective>())
+        objective->setObjectivePanel(_selectedLevel.getObjective(), std::to_string(_selectedLevel.getReward()),
+                                     SelectedLevel);
+    else
+        Log::write(panel->path() + ": has no LevelObjective");
+}
+
+void GameplayController::activateSelectedLevel() {
+    for (std::size_t i = 0; i < AllLevels.size(); ++i) {
+        const LevelDesing& level = AllLevels[i];
+        SceneObject* root = level.LevelObj.get();
+        if (static_cast<int>(i) != SelectedLevel) {
+            if (root) root->setActive(false);
+            continue;
+        }
+        if (root)
+            root->setActive(true);
+        else
+            Log::write(object().path() + ": AllLevels[" + std::to_string(i) + "].LevelObj is not set");
+        placePlayer(level);
+        callIfPresent(world(), "InputControl", "enableJoystick", {Value(!_selectedLevel.isSniperLevel)});
+        if (_selectedLevel.isSniperLevel)
+            callIfPresent(world(), "GunDataManager", "setWeapon", {Value(kSniperRifle), Value(level.SniperBullets)});
+    }
+}
+
+void GameplayController::placePlayer(const LevelDesing& level) {
+    Transform* player = Player.get();
+    Transform* pose = level.PlayerStartPose.get();
+    if (!player || !pose) {
+        Log::write(object().path() + ": the player or the level's start pose is not set; the player stays put");
+        return;
+    }
+    player->setPosition(pose->position());
+    player->setRotation(pose->rotation());
+}
+
+void GameplayController::onStart() {
+    if (auto* manager = GameManager::instance.get())
+        manager->setCurrentLevel(_selectedLevel);
+    else
+        Log::write(object().path() + ": no GameManager in the scene; the kill counter is not set");
+    const TypeDesc* router = TypeRegistry::global().findComponent("SoundController");
+    soundController = router ? world().find(*router) : nullptr;
+    playSound("InGamePlay");
+}
+
+void GameplayController::playSound(const char* method) {
+    if (Component* router = soundController.get()) callMethod(*router, method);
+}
+
+void GameplayController::updateTargetTxt(int t, int) {
+    if (auto* text = TargetTxt.get()) text->text = std::to_string(t);
+}
+
+void GameplayController::updateScoreTxt(int score) {
+    if (auto* text = ScoreTxt.get()) text->text = std::to_string(score);
+}
+
+void GameplayController::SetPlayerHealth(float h) {
+    float fill = h / 100;
+    if (auto* bar = PlayerHealthBar.get()) bar->setFillAmount(fill);
+    Log::write(floatText(fill) + "Remaining Health");
+    // 0.9 hit points or less fail the level; compared in double, so 0.9 itself does.
+    if (static_cast<double>(fill) <= 0.009) {
+        Log::write("LevelFailed");
+        LevelFailed();
+    }
+}
+
+void GameplayController::LevelFailed() {
+    // The level has ended already, or its last needed kill was made: a later hit changes nothing.
+    GameManager* manager = GameManager::instance.get();
+    if (m_outcome != Outcome::Open || (manager && manager->gameState == GameState::Completed)) return;
+    m_outcome = Outcome::Failed;
+    vibrate(world());
+    if (auto* panel = _levelFailed.get()) panel->setActive(true);
+    playSound("GameOverSound");
+    setIfPresent(world(), "ADManager", "insertdelay", Value(1.0f));
+}
+
+void GameplayController::LevelCompleted() {
+    // Completion counts once per load, so the reward is credited once.
+    if (m_outcome != Outcome::Open) return;
+    m_outcome = Outcome::Completed;
+    vibrate(world());
+    Log::write("LevelCompelte");
+    recordCompletion();
+    if (auto* panel = _levelComplete.get()) panel->setActive(true);
+    next = true;
+    playSound("GameComplete");
+}
+
+void GameplayController::recordCompletion() {
+    int total = readKey(ProgressKeys::TotalLevels);
+    if (total - readKey(ProgressKeys::SelectedLevel) == 1) {
+        total += 1;
+        writeKey(ProgressKeys::TotalLevels, total);
+        writeKey(ProgressKeys::unLockLevels, total + 1);
+        int levels = GameData::Instance ? static_cast<int>(GameData::Instance->getSelectedMission(0).Levels.size()) : 0;
+        if (total >= levels) writeKey(ProgressKeys::TotalLevels, levels);
+    }
+    writeKey(ProgressKeys::TotalCash, readKey(ProgressKeys::TotalCash) + _selectedLevel.getReward());
+}
+
+void GameplayController::GamePause() {
+    vibrate(world());
+    gamePaused = !gamePaused;
+    if (gamePaused) {
+        if (auto* panel = _levelPaused.get()) panel->setActive(true);
+        world().time().setTimeScale(0);
+    } else {
+        if (auto* panel = _levelPaused.get()) panel->setActive(false);
+        world().time().setTimeScale(1);
+        if (auto* manager = GameManager::instance.get()) manager->gameState = GameState::Gameplay;
+    }
+}
+
+void GameplayController::OnHomePressed() { world().loadScene("MainMenu"); }
+
+void GameplayController::OnReplayPressed() { world().loadScene("ZandorGame"); }
+
+void GameplayController::OnContinueePressed() {
+    int selected = readKey(ProgressKeys::SelectedLevel) + 1;
+    if (selected >= readKey(ProgressKeys::TotalLevels)) selected = 0;
+    writeKey(ProgressKeys::SelectedLevel, selected);
+    next = true;
+    world().loadScene("MainMenu");
+}
+
+void GameplayController::showin() { callIfPresent(world(), "ADManager", "showInsert"); }
+
+void GameplayController::ShowTutorial() {
+    if (auto* panel = _tutorialPanel.get()) panel->setActive(true);
+}
+
+void GameplayController::LevelDesing::describe(TypeBuilder<LevelDesing>& type) {
+    type.named("LevelDesing")
+        .field("PlayerStartPose", &LevelDesing::PlayerStartPose)
+        .field("LevelObj", &LevelDesing::LevelObj)
+        .field("SniperBullets", &LevelDesing::SniperBullets);
+}
+
+void GameplayController::describe(TypeBuilder<GameplayController>& type) {
+    type.named("GameplayController")
+        .field("soundController", &GameplayController::soundController)
+        .field("TargetTxt", &GameplayController::TargetTxt)
+        .field("ScoreTxt", &GameplayController::ScoreTxt)
+        .field("PlayerHealthBar", &GameplayController::PlayerHealthBar)
+        .field("Player", &GameplayController::Player)
+        .field("_selectedLevel", &GameplayController::_selectedLevel)
+        .field("SelectedLevel", &GameplayController::SelectedLevel)
+        .field("Testing", &GameplayController::Testing)
+        .field("_tutorialPanel", &GameplayController::_tutorialPanel)
+        .field("_levelObjectivePanel", &GameplayController::_levelObjectivePanel)
+        .field("_levelComplete", &GameplayController::_levelComplete)
+        .field("_levelFailed", &GameplayController::_levelFailed)
+        .field("_levelPaused", &GameplayController::_levelPaused)
+        .field("gamePaused", &GameplayController::gamePaused)
+        .field("AllLevels", &GameplayController::AllLevels)
+        .staticField("next", &GameplayController::next)
+        .method("updateTargetTxt", &GameplayController::updateTargetTxt)
+        .method("updateScoreTxt", &GameplayController::updateScoreTxt)
+        .method("SetPlayerHealth", &GameplayController::SetPlayerHealth)
+        .method("LevelFailed", &GameplayController::LevelFailed)
+        .method("LevelCompleted", &GameplayController::LevelCompleted)
+        .method("GamePause", &GameplayController::GamePause)
+        .method("OnHomePressed", &GameplayController::OnHomePressed)
+        .method("OnReplayPressed", &GameplayController::OnReplayPressed)
+        .method("OnContinueePressed", &GameplayController::OnContinueePressed)
+        .method("showin", &GameplayController::showin)
+        .method("ShowTutorial", &GameplayController::ShowTutorial);
+}
+
+}  // namespace zandor

@@ -1,0 +1,17 @@
+#include "game/progression/ProgressionTypes.h"
+
+#include "game/progression/GameData.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/GameplayController.h"
+#include "game/progression/LevelObjective.h"
+
+namespace zandor {
+
+void registerProgressionTypes(TypeRegistry& registry) {
+    registry.registerComponent<GameData>("GameData");
+    registry.registerComponent<GameManager>("GameManager");
+    registry.registerComponent<GameplayController>("GameplayController");
+    registry.registerComponent<LevelObjective>("LevelObjective");
+}
+
+}  // namespace zandor

@@ -1,0 +1,13 @@
+#include "platform/anim/AnimTypes.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/ClipPlayer.h"
+
+namespace zandor {
+
+void registerAnimTypes(TypeRegistry& registry) {
+    registry.registerComponent<Animator>("Animator");
+    registry.registerComponent<ClipPlayer>("ClipPlayer");
+}
+
+}  // namespace zandor

@@ -1,0 +1,10 @@
+#include "platform/audio/AudioTypes.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Reflection.h"
+
+namespace zandor {
+
+void registerAudioTypes(TypeRegistry& registry) { registry.registerComponent<AudioSource>("AudioSource"); }
+
+}  // namespace zandor

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/audio/AudioClip.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zandor {
+
+// One sound being played. Ids are unique in the process, so an id kept from a mixer that was
+// replaced never names a voice of the new one. The empty id names nothing.
+struct VoiceId {
+    std::uint64_t value = 0;
+    explicit operator bool() const { return value != 0; }
+    friend bool operator==(VoiceId, VoiceId) = default;
+};
+
+struct PlayRequest {
+    std::shared_ptr<const AudioClip> clip;
+    float volume = 1.0f;   // [0, 1], the source's volume, mute and one-shot scale applied
+    bool loop = false;     // plays until stopped
+    bool oneShot = false;  // fire and forget; only the record tells it apart
+    std::string source;    // path of the audio source's object, for the record and messages
+};
+
+// Where the sound goes. A world service (world.service<Mixer>()), main thread only. Two
+// backends: the sound device (openDeviceMixer in SdlMixer.h) and RecordingMixer, which plays
+// nothing and remembers what it was asked to play. Sources stop their voices when they are
+// deactivated or destroyed, so a mixer stays installed until the world's objects are gone (or
+// is removed first).
+class Mixer {
+public:
+    virtual ~Mixer() = default;
+
+    // Starts a voice; the empty id when it cannot (no clip, no free channel: logged).
+    virtual VoiceId play(const PlayRequest& request) = 0;
+    // Ids of voices that ended already, or of another mixer, are ignored.
+    virtual void stop(VoiceId voice) = 0;
+    virtual void setVolume(VoiceId voice, float volume) = 0;
+    // True until a voice that does not loop reaches its end, or until it is stopped.
+    virtual bool isPlaying(VoiceId voice) const = 0;
+    virtual std::string_view backendName() const = 0;
+
+protected:
+    static VoiceId newVoiceId();
+};
+
+}  // namespace zandor

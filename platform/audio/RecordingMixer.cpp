@@ -1,0 +1,83 @@
+#include "platform/audio/RecordingMixer.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zandor {
+
+RecordingMixer::RecordingMixer(std::function<double()> clock) : m_clock(std::move(clock)) {}
+
+VoiceId RecordingMixer::play(const PlayRequest& request) {
+    if (!request.clip) {
+        Log::write("Audio: " + request.source + " asked to play no clip");
+        return {};
+    }
+    dropEnded();
+    SoundEvent event;
+    event.kind = SoundEvent::Kind::Play;
+    event.voice = newVoiceId();
+    event.clip = request.clip->name;
+    event.source = request.source;
+    event.loop = request.loop;
+    event.oneShot = request.oneShot;
+    event.volume = std::clamp(request.volume, 0.0f, 1.0f);
+    event.time = now();
+    double endsAt =
+        request.loop ? std::numeric_limits<double>::infinity() : event.time + request.clip->duration();
+    m_voices.push_back({event, endsAt});
+    record(event);
+    return event.voice;
+}
+
+void RecordingMixer::stop(VoiceId voice) {
+    const Voice* sounding = findSounding(voice);
+    if (!sounding) return;
+    SoundEvent event = sounding->start;
+    event.kind = SoundEvent::Kind::Stop;
+    event.time = now();
+    std::erase_if(m_voices, [&](const Voice& v) { return v.start.voice == voice; });
+    record(std::move(event));
+}
+
+void RecordingMixer::setVolume(VoiceId voice, float volume) {
+    for (Voice& v : m_voices)
+        if (v.start.voice == voice) v.start.volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+bool RecordingMixer::isPlaying(VoiceId voice) const { return findSounding(voice) != nullptr; }
+
+std::size_t RecordingMixer::timesPlayed(std::string_view clip) const {
+    return static_cast<std::size_t>(std::count_if(m_events.begin(), m_events.end(), [&](const SoundEvent& e) {
+        return e.kind == SoundEvent::Kind::Play && e.clip == clip;
+    }));
+}
+
+std::vector<SoundEvent> RecordingMixer::sounding() const {
+    std::vector<SoundEvent> out;
+    double t = now();
+    for (const Voice& v : m_voices)
+        if (t < v.endsAt) out.push_back(v.start);
+    return out;
+}
+
+const RecordingMixer::Voice* RecordingMixer::findSounding(VoiceId voice) const {
+    if (!voice) return nullptr;
+    double t = now();
+    for (const Voice& v : m_voices)
+        if (v.start.voice == voice) return t < v.endsAt ? &v : nullptr;
+    return nullptr;
+}
+
+void RecordingMixer::record(SoundEvent event) {
+    m_events.push_back(std::move(event));
+    if (m_events.size() > kMaxEvents) m_events.pop_front();
+}
+
+void RecordingMixer::dropEnded() {
+    double t = now();
+    std::erase_if(m_voices, [&](const Voice& v) { return t >= v.endsAt; });
+}
+
+}  // namespace zandor

@@ -1,0 +1,27 @@
+#include "platform/render/Camera.h"
+
+#include "platform/core/World.h"
+
+namespace zandor {
+
+Camera* Camera::current(const World& world) {
+    Camera* best = nullptr;
+    for (Camera* camera : world.findAll<Camera>())
+        if (!best || camera->depth > best->depth) best = camera;
+    return best;
+}
+
+void Camera::describe(TypeBuilder<Camera>& type) {
+    type.named("Camera")
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClip", &Camera::nearClip)
+        .field("farClip", &Camera::farClip)
+        .field("skyColor", &Camera::skyColor)
+        .field("depth", &Camera::depth)
+        .field("fog", &Camera::fog)
+        .field("fogColor", &Camera::fogColor)
+        .field("fogStart", &Camera::fogStart)
+        .field("fogEnd", &Camera::fogEnd);
+}
+
+}  // namespace zandor

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/render/Matrix.h"
+#include "platform/render/ModelLibrary.h"
+#include "platform/render/ProceduralMotion.h"
+#include "platform/render/Rgba.h"
+
+namespace zandor {
+
+// Draws a composite model of the content (ModelLibrary) at its object's pose, moved by procedural
+// motion: `stateId` picks the stride (0 idle, 1 walk, 2 run, 3 shoot; fractions blend), playHit()
+// plays the hit reaction, playDeath() the fall. Whoever drives the figure sets these: an animator
+// bridge, a scenario script, a component.
+class Model final : public Component {
+public:
+    std::string model;    // the file content/models/<model>.json without its extension
+    Rgba tint;            // multiplies the colour of every part
+    float stateId = 0;
+
+    void playHit();
+    void playDeath();
+    void revive();   // standing again, still
+    bool dead() const { return m_motion.deathAge >= 0; }
+    const MotionState& motion() const { return m_motion; }
+
+    // The description of `model`, or nullptr when it is missing or broken (logged once).
+    std::shared_ptr<const ModelDescription> description() const;
+
+    static void describe(TypeBuilder<Model>& type);
+
+protected:
+    void onCreate() override;
+    void onFrame() override;
+
+private:
+    MotionState m_motion;
+};
+
+// The pose of every part of a model, in the model's own space, in the order of its parts.
+std::vector<Mat4> poseParts(const ModelDescription& model, const MotionPose& pose);
+
+}  // namespace zandor

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Reflection.h"
+
+namespace zandor {
+
+// The shapes a MeshRenderer or a model part can be. Sizes before the object's scale, in metres:
+//   Box       1 x 1 x 1, centred
+//   Sphere    diameter 1, centred
+//   Capsule   diameter 1, 2 high from end to end (y -1..1), hemispherical ends
+//   Cylinder  diameter 1, 2 high (y -1..1), closed
+//   Plane     1 x 1 in x and z, facing +y (seen from above only)
+enum class PrimitiveShape { Box, Sphere, Capsule, Cylinder, Plane };
+void describeEnum(TypeBuilder<PrimitiveShape>& type);
+
+inline constexpr int kPrimitiveShapeCount = 5;
+
+struct MeshVertex {
+    float position[3];
+    float normal[3];   // unit length, pointing out of the shape
+    float uv[2];       // 0..1; v grows upwards on the surface
+};
+
+// Triangles wind counter-clockwise seen from outside the shape (right-hand rule on the normal).
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+MeshData buildPrimitive(PrimitiveShape shape);
+
+}  // namespace zandor

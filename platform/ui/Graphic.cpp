@@ -1,0 +1,23 @@
+#include "platform/ui/Graphic.h"
+
+#include "platform/core/World.h"
+#include "platform/ui/UiEvents.h"
+
+namespace zandor {
+
+void Graphic::setRaycastTarget(bool target) {
+    m_raycastTarget = target;
+    notifyUiLayoutChanged(world());
+}
+
+void Graphic::onActivate() { notifyUiLayoutChanged(world()); }
+void Graphic::onDeactivate() { notifyUiLayoutChanged(world()); }
+
+void Graphic::describe(TypeBuilder<Graphic>& type) {
+    type.named("Graphic")
+        .field("color", &Graphic::color)
+        .property<bool>("raycastTarget", [](const Graphic& g) { return g.raycastTarget(); },
+                        [](Graphic& g, bool t) { g.setRaycastTarget(t); });
+}
+
+}  // namespace zandor
