@@ -3,11 +3,13 @@
 #include <cstdlib>
 
 #include "game/GameTypes.h"
+#include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/RecordingMixer.h"
 #include "platform/audio/SdlMixer.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
+#include "platform/device/DeviceTypes.h"
 #include "platform/input/InputTypes.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/RenderTypes.h"
@@ -31,6 +33,8 @@ void registerAllTypes() {
     registerInputTypes(registry);
     registerAudioTypes(registry);
     registerUiTypes(registry);
+    registerAnimTypes(registry);
+    registerDeviceTypes(registry);
     registerRenderTypes(registry);
     registerGameTypes(registry);
 }

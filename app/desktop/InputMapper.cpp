@@ -417,11 +417,18 @@ void InputMapper::update(float seconds) {
 }
 
 void InputMapper::releaseEverything() {
-    for (std::size_t i = 0; i < m_fingers.size(); ++i) release(i);
+    // Fingers are lifted far off the screen, as if they slid away: whatever they held is let go
+    // without being clicked.
+    const Vec2 nowhere{-1e6f, -1e6f};
+    for (std::size_t i = 0; i < m_fingers.size(); ++i) {
+        m_fingers[i].at = nowhere;
+        release(i);
+    }
+    if (m_mouseDown) m_input.touchUp(kMouseFinger, nowhere);
     m_sourceOwner.clear();
     m_pressCount.clear();
     m_input.releaseAllKeys();
-    m_input.cancelTouches();
+    for (const auto& [device, id] : m_touchFingers) m_input.touchUp(id, nowhere);
     m_touchFingers.clear();
     m_pad = GamepadState{};
     m_input.setGamepad(m_pad);

@@ -324,6 +324,17 @@ ScenarioCommand parseLine(const std::vector<Token>& tokens) {
     } else if (verb == "tap" || verb == "press" || verb == "release") {
         c.kind = verb == "tap" ? K::Tap : verb == "press" ? K::Press : K::Release;
         c.text = reader.word("a UI element path");
+    } else if (verb == "touch") {
+        // touch down|move|up FINGER X Y: a finger on the screen, in pixels from the lower left.
+        c.kind = K::Touch;
+        c.text = reader.word("down, move or up");
+        if (c.text != "down" && c.text != "move" && c.text != "up")
+            throw LineError("expected touch down, touch move or touch up, found '" + c.text + "'");
+        c.finger = static_cast<int>(reader.count("a finger number"));
+        Value x = reader.literal();
+        Value y = reader.literal();
+        if (!x.asFloat() || !y.asFloat()) throw LineError("expected the touch position as two numbers");
+        c.value = Value(Vec3{static_cast<float>(*x.asFloat()), static_cast<float>(*y.asFloat()), 0});
     } else if (verb == "host") {
         std::string what = reader.word("answer, send or clear");
         if (what == "answer") {

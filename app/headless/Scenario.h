@@ -46,7 +46,7 @@ struct Expectation {
 struct ScenarioCommand {
     enum class Kind {
         Seed, FrameTime, Load, Frames, Advance, Until, TimeScale, PrefSet, Call, Set, Expect, LogClear,
-        Tap, Press, Release, HostAnswer, HostSend, HostClear,
+        Tap, Press, Release, Touch, HostAnswer, HostSend, HostClear,
     };
     Kind kind = Kind::Frames;
     int line = 0;
@@ -55,7 +55,8 @@ struct ScenarioCommand {
     std::string prefType;
     Accessor accessor;          // call, set
     std::vector<Value> args;    // call, host send
-    Value value;                // set, pref set, host answer
+    Value value;                // set, pref set, host answer; touch: (x, y, 0) in pixels
+    int finger = 0;             // touch
     Expectation expectation;    // expect, until
 };
 

@@ -115,6 +115,7 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case K::Tap:
         case K::Press:
         case K::Release: pointer(c); break;
+        case K::Touch: touch(c); break;
         case K::HostAnswer:
         case K::HostSend:
         case K::HostClear: fail(c, "host commands are not available yet: this build has no native bridge"); break;
@@ -177,6 +178,17 @@ void ScenarioRunner::pointer(const ScenarioCommand& c) {
     using K = ScenarioCommand::Kind;
     std::string problem = c.kind == K::Tap ? ui.tap(*element) : c.kind == K::Press ? ui.press(*element) : ui.release(*element);
     if (!problem.empty()) fail(c, "cannot " + std::string(c.kind == K::Tap ? "tap " : c.kind == K::Press ? "press " : "release ") + c.text + ": " + problem);
+}
+
+void ScenarioRunner::touch(const ScenarioCommand& c) {
+    Vec3 at = *c.value.asVec3();
+    Input& input = m_game.input();
+    if (c.text == "down")
+        input.touchDown(c.finger, {at.x, at.y});
+    else if (c.text == "move")
+        input.touchMove(c.finger, {at.x, at.y});
+    else
+        input.touchUp(c.finger, {at.x, at.y});
 }
 
 void ScenarioRunner::setPreference(const ScenarioCommand& c) {

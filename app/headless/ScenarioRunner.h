@@ -38,6 +38,7 @@ private:
     void setPreference(const ScenarioCommand& command);
     void load(const ScenarioCommand& command);
     void pointer(const ScenarioCommand& command);
+    void touch(const ScenarioCommand& command);
 
     Outcome evaluate(const Expectation& e);
     Outcome evaluateField(const Expectation& e);
