@@ -4,6 +4,7 @@
 //   one frame of 100 agents              < 1 ms   (Detour's own guide: 25 agents per 0.5 ms)
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -92,16 +93,23 @@ void crowdFrame(benchmark::State& state) {
     town.world->step(1.0 / 60);
     double remaining = 0;
     for (auto _ : state) {
-        // As the soldiers do: read how far is left, pick a new street when there.
-        if (readRemaining)
-            for (NavMeshAgent* a : agents) {
-                float left = a->remainingDistance();
-                remaining += left;
-                if (left < 1) a->setDestination(town.street());
-            }
+        // Every agent kept walking: a new street once it is there. With the argument set each one
+        // also reads how far it has left, as the soldiers do every frame.
+        for (NavMeshAgent* a : agents) {
+            if (readRemaining) remaining += a->remainingDistance();
+            Vec3 gap = a->destination() - a->transform().position();
+            if (std::hypot(gap.x, gap.z) < 1) a->setDestination(town.street());
+        }
         town.world->step(1.0 / 60);
     }
     benchmark::DoNotOptimize(remaining);
+    int placed = 0, moving = 0;
+    for (NavMeshAgent* a : agents) {
+        placed += a->isOnNavMesh();
+        moving += length(a->velocity()) > 0.5f;
+    }
+    state.counters["on the mesh"] = placed;
+    state.counters["moving"] = moving;
 }
 BENCHMARK(crowdFrame)->Name("frame of 100 agents")->Arg(0)->Arg(1)->ArgName("reading remaining distance")
     ->Unit(benchmark::kMicrosecond);

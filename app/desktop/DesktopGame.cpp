@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <thread>
 
@@ -31,6 +32,27 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double secondsBetween(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// What the frames of a run cost, for the log line at the end (docs/performance.md quotes it).
+struct FrameTotals {
+    long long frames = 0;
+    double simulation = 0, rendering = 0, presenting = 0;
+
+    void add(double sim, double render, double present) {
+        ++frames;
+        simulation += sim, rendering += render, presenting += present;
+    }
+    void report(double seconds) const {
+        if (frames == 0 || seconds <= 0) return;
+        char line[200];
+        const double n = static_cast<double>(frames);
+        std::snprintf(line, sizeof line,
+                      "Desktop: %lld frames in %.1f s (%.1f fps); per frame: simulation %.2f ms, rendering %.2f ms, "
+                      "presenting %.2f ms",
+                      frames, seconds, n / seconds, simulation / n * 1000, rendering / n * 1000, presenting / n * 1000);
+        Log::write(line);
+    }
+};
 
 // The front end's state for one run: window, GL renderers, input and sound, around the game.
 // Members are declared in the order they must be built; they go in reverse.
@@ -67,6 +89,7 @@ private:
     std::unique_ptr<InputMapper> m_input;
     AnimatorBridge m_animators;
     FrameOverlay m_overlay;
+    FrameTotals m_totals;
 
     bool m_running = true;
     bool m_minimised = false;
@@ -189,6 +212,7 @@ int DesktopGame::run() {
     if (!openWindow() || !startGame()) return 1;
     World& world = m_game->world();
     Clock::time_point last = Clock::now();
+    const Clock::time_point runStart = last;
     bool firstFrame = true;
     while (m_running) {
         const Clock::time_point frameStart = Clock::now();
@@ -218,8 +242,12 @@ int DesktopGame::run() {
             m_screenshotPending = false;
             takeScreenshot(screenshotFileIn(m_options.screenshotFolder), false);
         }
+        // The frame's GL work is waited for only while someone reads the figures, so that the
+        // split between rendering and presenting is true (drivers queue the work otherwise).
+        if (m_overlay.visible || Log::echo()) glFinish();
         const Clock::time_point rendered = Clock::now();
         m_window->swap();
+        const Clock::time_point presented = Clock::now();
         if (firstFrame) {
             firstFrame = false;
             Log::write("Desktop: first frame on screen " +
@@ -228,8 +256,11 @@ int DesktopGame::run() {
                        std::to_string(size.width) + "x" + std::to_string(size.height) + ")");
         }
         m_overlay.record(frameSeconds, secondsBetween(stepStart, simulated), secondsBetween(simulated, rendered));
+        m_totals.add(secondsBetween(stepStart, simulated), secondsBetween(simulated, rendered),
+                     secondsBetween(rendered, presented));
         sleepToFrameCap(frameStart);
     }
+    m_totals.report(secondsBetween(runStart, Clock::now()));
     return m_exitStatus;
 }
 

@@ -45,10 +45,13 @@ uniform vec3 u_eye;
 uniform bool u_fog;
 uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;
+uniform bool u_cutout;
 out vec4 o_color;
 void main() {
     // Texture rows were uploaded top first; our v grows upwards.
     vec4 base = u_color * texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
+    // Opaque items are not blended: their see-through texels (a fence, a coin's corners) are cut.
+    if (u_cutout && base.a < 0.5) discard;
     vec3 rgb = base.rgb;
     if (!u_unlit) {
         vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
@@ -73,7 +76,7 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(TextureCache& textures, std
                      p.uniform("u_tiling"),     p.uniform("u_color"),          p.uniform("u_texture"),
                      p.uniform("u_unlit"),      p.uniform("u_lightDirection"), p.uniform("u_lightColor"),
                      p.uniform("u_ambient"),    p.uniform("u_eye"),            p.uniform("u_fog"),
-                     p.uniform("u_fogColor"),   p.uniform("u_fogRange")};
+                     p.uniform("u_fogColor"),   p.uniform("u_fogRange"),       p.uniform("u_cutout")};
     renderer->uploadMeshes();
     return renderer;
 }
@@ -155,7 +158,9 @@ void SceneRenderer::draw(const DrawList& list, int width, int height) {
     glUniform1i(m_u.texture, 0);
     glActiveTexture(GL_TEXTURE0);
 
+    glUniform1i(m_u.cutout, 1);
     for (const DrawItem& item : list.opaque) drawItem(item);
+    glUniform1i(m_u.cutout, 0);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -43,6 +43,7 @@ void hashSettings(Hasher& hash, const NavBakeSettings& s) {
                     s.regionMinSize, s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
                     s.detailSampleMaxError})
         hash.value(f);
+    hash.value(static_cast<int>(s.partition));
 }
 
 // The header of bytes(): what the mesh was baked from, then Detour's tile data.
@@ -59,7 +60,8 @@ bool settingsUsable(const NavBakeSettings& s) {
     auto positive = [](float f) { return std::isfinite(f) && f > 0; };
     return positive(s.cellSize) && positive(s.cellHeight) && positive(s.agentHeight) && std::isfinite(s.agentRadius) &&
            s.agentRadius >= 0 && std::isfinite(s.agentMaxClimb) && s.agentMaxClimb >= 0 &&
-           std::isfinite(s.agentMaxSlope) && std::isfinite(s.edgeMaxLength) && std::isfinite(s.detailSampleDistance);
+           std::isfinite(s.agentMaxSlope) && std::isfinite(s.edgeMaxLength) && std::isfinite(s.detailSampleDistance) &&
+           (s.partition == NavBakeSettings::Partition::Watershed || s.partition == NavBakeSettings::Partition::Monotone);
 }
 
 template <class T, void (*Free)(T*)>
@@ -168,8 +170,9 @@ std::unique_ptr<NavMesh> NavMesh::bake(const NavGeometry& geometry, const NavBak
     cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
     rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0) return fail("the geometry has no floor area");
     // One tile holds at most 65,535 vertices; a grid this wide would overrun it long before.
-    if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long long>(cfg.width) * cfg.height > 16'000'000)
+    if (static_cast<long long>(cfg.width) * cfg.height > 16'000'000)
         return fail("the level is too large for one tile at this cell size");
 
     Owned<rcHeightfield, rcFreeHeightField> solid{rcAllocHeightfield()};
@@ -199,8 +202,12 @@ std::unique_ptr<NavMesh> NavMesh::bake(const NavGeometry& geometry, const NavBak
         rcMarkConvexPolyArea(&ctx, corners, 4, box.bottom - cfg.ch, box.top - cfg.ch, RC_NULL_AREA, *chf);
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("eroding failed");
-    if (!rcBuildDistanceField(&ctx, *chf)) return fail("the distance field failed");
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions failed");
+    if (s.partition == NavBakeSettings::Partition::Watershed) {
+        if (!rcBuildDistanceField(&ctx, *chf)) return fail("the distance field failed");
+        if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions failed");
+    } else if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        return fail("regions failed");
+    }
 
     Owned<rcContourSet, rcFreeContourSet> contours{rcAllocContourSet()};
     if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))

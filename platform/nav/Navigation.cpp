@@ -305,11 +305,14 @@ void Navigation::frame(World& world) {
     for (std::size_t i = 0; i < impl.agents.size(); ++i) {
         NavMeshAgent& agent = *impl.agents[i];
         Vec3 at = agent.transform().position();
-        if (agent.m_slot < 0 || distance(at, agent.m_written) > kTeleportDistance) {
-            if (agent.m_slot < 0 && distance(at, agent.m_written) <= kTeleportDistance) continue;
+        // Moved from outside: put it where it was moved to (an agent off the mesh tries again
+        // only then, so that it is not searched for every frame).
+        bool moved = distance(at, agent.m_written) > kTeleportDistance;
+        if (moved) {
             if (place(agent, at) && agent.m_hasDestination) plan(agent, agent.m_destination);
             continue;
         }
+        if (agent.m_slot < 0) continue;
         dtCrowdAgentParams wanted = impl.paramsFor(agent);
         const dtCrowdAgent* a = impl.crowd->getAgent(agent.m_slot);
         if (!Impl::sameParams(wanted, a->params)) impl.crowd->updateAgentParameters(agent.m_slot, &wanted);

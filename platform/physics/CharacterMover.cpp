@@ -181,6 +181,7 @@ int CharacterMover::move(Vec3 motion) {
     QueryFilter filter;
     filter.layerMask = static_cast<std::uint32_t>(collisionLayers);
     filter.ignore = cap.collider;
+    filter.ignoreBelow = &object();
     Vec3 center = start + cap.offset;
     for (int i = 0; i < kRecoveryIterations; ++i) {
         Vec3 push = physics->capsulePenetration(center, cap.radius, cap.height, filter);

@@ -12,11 +12,12 @@ struct QueryFilter;
 // Moves a walking figure (the first-person player) by sweeping its upright capsule through the
 // level: it slides along walls and into corners without jitter, climbs steps up to `stepOffset`,
 // walks up and stands still on slopes up to `slopeLimit` and slides down steeper ones, falls
-// under gravity and jumps only from the ground. It is not a rigid body: it pushes bodies aside
-// as a kinematic collider would and is never pushed back.
+// under gravity and jumps only from the ground. It is not a rigid body: bodies in its way stop it
+// like walls, and bodies that run into it bounce off its capsule as off any moving collider.
 //
 // The capsule is the CapsuleCollider of its object (one is added if there is none); its radius,
-// height and centre are used upright whatever its direction and the object's rotation.
+// height and centre are used upright whatever its direction and the object's rotation. Colliders
+// of its own object and below it never block it.
 //
 // Each fixed step it moves by `walkVelocity` plus its own vertical speed (gravity and jumps);
 // a controller sets `walkVelocity` every frame. move() displaces it at once, for anything else.

@@ -167,6 +167,13 @@ struct PhysicsWorld::Impl {
     bool delivering = false;
     float lastStep = 0.02f;
 
+    struct RayNode {
+        const btDbvtNode* node;
+        float entry;
+    };
+    std::vector<RayNode> rayStack;
+    std::size_t rebuiltSinceOptimize = 0;
+
     bool reportedBadRay = false;
     bool reportedBadOverlap = false;
     bool reportedBadSweep = false;
@@ -182,6 +189,10 @@ struct PhysicsWorld::Impl {
         for (auto& [seq, o] : objects) removeBody(*o);
         for (auto& [seq, c] : colliders) removeFollower(*c);
     }
+
+    template <class Visit>
+    void walkRay(Vec3 origin, Vec3 direction, float& limit, Visit visit);
+    bool checkRay(Vec3 origin, Vec3 direction, float maxDistance, Vec3& unit);
 
     // --- lookups ---------------------------------------------------------------------------------
 
@@ -217,6 +228,9 @@ struct PhysicsWorld::Impl {
                 ignored.count(pairKey(e.sequence, filter.ignore->m_sequence)))
                 return false;
         }
+        if (filter.ignoreBelow)
+            for (const SceneObject* o = &e.collider->object(); o; o = o->parent())
+                if (o == filter.ignoreBelow) return false;
         return true;
     }
 
@@ -539,6 +553,13 @@ struct PhysicsWorld::Impl {
         std::sort(dirty.begin(), dirty.end(), [](auto* a, auto* b) { return a->sequence < b->sequence; });
         for (ObjectEntry* o : dirty)
             if (o->dirty) rebuild(*o);
+        // Trees grown one insertion at a time (a level loading) answer rays several times slower
+        // than rebuilt ones; rebuilding costs about as much as a few hundred rays.
+        rebuiltSinceOptimize += dirty.size();
+        if (rebuiltSinceOptimize >= 64 && rebuiltSinceOptimize * 4 >= objects.size()) {
+            broadphase.optimize();
+            rebuiltSinceOptimize = 0;
+        }
     }
 
     // A fixed collider whose object moved: from now on it is kinematic, so that bodies it pushes
@@ -1077,55 +1098,90 @@ bool sphereTouches(ColliderEntry& e, Vec3 center, float radius) {
 
 }  // namespace
 
-std::vector<RayHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, const QueryFilter& filter) {
-    Impl& impl = *m_impl;
-    Vec3 dir = normalized(direction);
-    if (!isFinite(origin) || !isFinite(direction) || length(dir) < 0.5f || std::isnan(maxDistance)) {
-        if (!impl.reportedBadRay) {
-            impl.reportedBadRay = true;
+// Walks Bullet's bounding-volume trees along a ray, nearer boxes first, skipping every box that
+// starts beyond `limit`; `visit` may shorten `limit` as it finds hits. Bullet's own ray walk reads
+// its limit once, which makes a closest-hit query look at everything along the whole ray.
+template <class Visit>
+void PhysicsWorld::Impl::walkRay(Vec3 origin, Vec3 direction, float& limit, Visit visit) {
+    const float o[3] = {origin.x, origin.y, origin.z};
+    const float d[3] = {direction.x, direction.y, direction.z};
+    const float inv[3] = {d[0] != 0 ? 1 / d[0] : 0, d[1] != 0 ? 1 / d[1] : 0, d[2] != 0 ? 1 / d[2] : 0};
+    // Where the ray enters the node's box, or -1 when it misses it before `limit`.
+    auto entry = [&](const btDbvtNode* node) {
+        const btVector3& lo = node->volume.Mins();
+        const btVector3& hi = node->volume.Maxs();
+        float near = 0, far = limit;
+        for (int i = 0; i < 3; ++i) {
+            if (d[i] == 0) {
+                if (o[i] < lo[i] || o[i] > hi[i]) return -1.0f;
+                continue;
+            }
+            float t0 = (lo[i] - o[i]) * inv[i], t1 = (hi[i] - o[i]) * inv[i];
+            if (t0 > t1) std::swap(t0, t1);
+            near = std::max(near, t0);
+            far = std::min(far, t1);
+            if (near > far) return -1.0f;
+        }
+        return near;
+    };
+    rayStack.clear();
+    for (const btDbvt& set : broadphase.m_sets)
+        if (set.m_root) {
+            float t = entry(set.m_root);
+            if (t >= 0) rayStack.push_back({set.m_root, t});
+        }
+    while (!rayStack.empty()) {
+        RayNode item = rayStack.back();
+        rayStack.pop_back();
+        if (item.entry > limit) continue;
+        if (item.node->isleaf()) {
+            auto* proxy = static_cast<const btBroadphaseProxy*>(item.node->data);
+            forEachEntry(static_cast<const btCollisionObject*>(proxy->m_clientObject), visit);
+            continue;
+        }
+        float t0 = entry(item.node->childs[0]), t1 = entry(item.node->childs[1]);
+        // The nearer child goes on top, to be opened first.
+        if (t0 >= 0 && t1 >= 0 && t0 < t1) {
+            rayStack.push_back({item.node->childs[1], t1});
+            rayStack.push_back({item.node->childs[0], t0});
+        } else {
+            if (t0 >= 0) rayStack.push_back({item.node->childs[0], t0});
+            if (t1 >= 0) rayStack.push_back({item.node->childs[1], t1});
+        }
+    }
+}
+
+bool PhysicsWorld::Impl::checkRay(Vec3 origin, Vec3 direction, float maxDistance, Vec3& unit) {
+    unit = normalized(direction);
+    if (!isFinite(origin) || !isFinite(direction) || length(unit) < 0.5f || std::isnan(maxDistance)) {
+        if (!reportedBadRay) {
+            reportedBadRay = true;
             Log::write("PhysicsWorld::raycast: a ray with a non-finite or zero part misses everything");
         }
-        return {};
+        return false;
     }
-    maxDistance = std::clamp(maxDistance, 0.0f, kMaxRayDistance);
-    impl.flushStructure();
+    flushStructure();
+    return true;
+}
 
-    struct Candidates : btBroadphaseRayCallback {
-        Impl* impl;
-        const QueryFilter* filter;
-        Vec3 origin, direction;
-        float maxDistance;
-        std::vector<std::pair<RayHit, std::uint64_t>> hits;
-        bool process(const btBroadphaseProxy* proxy) override {
-            Impl::forEachEntry(static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](ColliderEntry& e) {
-                if (!impl->passes(e, *filter, false)) return;
-                if (auto hit = rayEntry(e, origin, direction, maxDistance)) {
-                    RayHit h;
-                    h.collider = e.collider;
-                    h.distance = hit->distance;
-                    h.point = origin + direction * hit->distance;
-                    h.normal = hit->normal;
-                    hits.emplace_back(h, e.sequence);
-                }
-            });
-            return true;
+std::vector<RayHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, const QueryFilter& filter) {
+    Impl& impl = *m_impl;
+    Vec3 dir;
+    if (!impl.checkRay(origin, direction, maxDistance, dir)) return {};
+    float limit = std::clamp(maxDistance, 0.0f, kMaxRayDistance);
+    const float reach = limit;
+    std::vector<std::pair<RayHit, std::uint64_t>> hits;
+    impl.walkRay(origin, dir, limit, [&](ColliderEntry& e) {
+        if (!impl.passes(e, filter, false)) return;
+        if (auto hit = rayEntry(e, origin, dir, reach)) {
+            RayHit h;
+            h.collider = e.collider;
+            h.distance = hit->distance;
+            h.point = origin + dir * hit->distance;
+            h.normal = hit->normal;
+            hits.emplace_back(h, e.sequence);
         }
-    } candidates;
-    candidates.impl = &impl;
-    candidates.filter = &filter;
-    candidates.origin = origin;
-    candidates.direction = dir;
-    candidates.maxDistance = maxDistance;
-    btVector3 from = bt(origin), to = bt(origin + dir * maxDistance);
-    btVector3 btDir = bt(dir);
-    for (int i = 0; i < 3; ++i) {
-        candidates.m_rayDirectionInverse[i] = btDir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / btDir[i];
-        candidates.m_signs[i] = candidates.m_rayDirectionInverse[i] < 0;
-    }
-    candidates.m_lambda_max = maxDistance;
-    impl.broadphase.rayTest(from, to, candidates);
-
-    auto& hits = candidates.hits;
+    });
     std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
         return a.first.distance != b.first.distance ? a.first.distance < b.first.distance : a.second < b.second;
     });
@@ -1136,9 +1192,30 @@ std::vector<RayHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float 
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, const QueryFilter& filter) {
-    std::vector<RayHit> hits = raycastAll(origin, direction, maxDistance, filter);
-    if (hits.empty()) return std::nullopt;
-    return std::move(hits.front());
+    Impl& impl = *m_impl;
+    Vec3 dir;
+    if (!impl.checkRay(origin, direction, maxDistance, dir)) return std::nullopt;
+    float limit = std::clamp(maxDistance, 0.0f, kMaxRayDistance);
+    ColliderEntry* best = nullptr;
+    shapes::RayResult bestHit;
+    impl.walkRay(origin, dir, limit, [&](ColliderEntry& e) {
+        if (!impl.passes(e, filter, false)) return;
+        auto hit = rayEntry(e, origin, dir, limit);
+        if (!hit) return;
+        // Equal distances go to the collider that joined first, as in raycastAll.
+        if (best && (hit->distance > bestHit.distance || (hit->distance == bestHit.distance && e.sequence > best->sequence)))
+            return;
+        best = &e;
+        bestHit = *hit;
+        limit = hit->distance;
+    });
+    if (!best) return std::nullopt;
+    RayHit out;
+    out.collider = best->collider;
+    out.distance = bestHit.distance;
+    out.point = origin + dir * bestHit.distance;
+    out.normal = bestHit.normal;
+    return out;
 }
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, const QueryFilter& filter) {

@@ -16,6 +16,7 @@ namespace zandor {
 
 class Collider;
 class RigidBody;
+class SceneObject;
 class WheeledVehicle;
 
 inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
@@ -27,6 +28,8 @@ struct QueryFilter {
     // Skipped, together with every collider it was told to ignore (PhysicsWorld::ignoreCollision):
     // a shot from inside a body part, a mover sweeping its own capsule.
     const Collider* ignore = nullptr;
+    // The colliders of this object and of everything below it are skipped: a figure's own parts.
+    const SceneObject* ignoreBelow = nullptr;
 };
 
 // The first thing a ray met. Components keep it as a field, so the collider is a checked handle.

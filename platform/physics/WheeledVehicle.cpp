@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -25,12 +26,6 @@ constexpr float kReleaseSpeed = 1.0f;
 // Brake impulse per wheel while parked (N*s per step): far more than a car's weight can ask for.
 constexpr float kParkingImpulse = 1.0e4f;
 
-bool isBelow(const SceneObject& object, const SceneObject& root) {
-    for (const SceneObject* p = &object; p; p = p->parent())
-        if (p == &root) return true;
-    return false;
-}
-
 // Wheels look for ground through our own exact ray cast, ignoring trigger volumes (Bullet's default
 // caster treats a trigger under a wheel as no ground) and the vehicle's own colliders.
 struct GroundCaster final : btVehicleRaycaster {
@@ -42,17 +37,15 @@ struct GroundCaster final : btVehicleRaycaster {
         Vec3 delta = vec(to) - origin;
         float reach = length(delta);
         if (!(reach > 0)) return nullptr;
-        for (const RayHit& hit : physics->raycastAll(origin, delta, reach)) {
-            Collider* c = hit.collider.get();
-            if (!c || isBelow(c->object(), *vehicle)) continue;
-            btRigidBody* ground = bulletObject(*c);
-            if (!ground) continue;
-            result.m_hitPointInWorld = bt(hit.point);
-            result.m_hitNormalInWorld = bt(hit.normal);
-            result.m_distFraction = hit.distance / reach;
-            return ground;
-        }
-        return nullptr;
+        QueryFilter notOwn;
+        notOwn.ignoreBelow = vehicle;
+        std::optional<RayHit> hit = physics->raycast(origin, delta, reach, notOwn);
+        btRigidBody* ground = hit && hit->collider ? bulletObject(*hit->collider) : nullptr;
+        if (!ground) return nullptr;
+        result.m_hitPointInWorld = bt(hit->point);
+        result.m_hitNormalInWorld = bt(hit->normal);
+        result.m_distFraction = hit->distance / reach;
+        return ground;
     }
 
     std::function<btRigidBody*(const Collider&)> bulletObject;   // PhysicsWorld's, lent by the vehicle
@@ -182,7 +175,7 @@ void WheeledVehicle::beforeStep(PhysicsWorld& physics, float seconds) {
         v.setBrake(impulse, i);
         v.setSteeringValue(w.steered ? steer : 0, i);
     }
-    // A sleeping chassis is not integrated, so impulses given to it would pile up until it wakes.
+    // A sleeping chassis is left alone: it would not move, and waking it would end its rest.
     if (chassis->isActive()) v.updateVehicle(seconds);
 }
 

@@ -32,9 +32,10 @@ struct Wheel {
 // The chassis of a wheeled vehicle: the RigidBody of its own object (it needs one, with a solid
 // collider) carried by ray-cast wheels. Chassis axes: x right, y up, z forward. The vehicle kit
 // drives it through the three controls below; this class only makes the ride sound:
-//   - at rest with no engine force (or braking below `holdSpeed`) it is parked: held in place on
-//     its springs, so it neither shakes nor creeps down a slope, and goes to sleep;
-//   - a sleeping vehicle gathers no wheel impulses, so starting off gives just the engine's push.
+//   - below `holdSpeed` with no engine force, braking or not, it is parked: braked hard and held
+//     in place on its springs, so it neither shakes nor creeps down a slope (Bullet's vehicle rolls
+//     down a 5 degree slope at 2.5 cm/s with any brake), and in time it goes to sleep;
+//   - it lets go the moment the engine pushes, and starts off with just the engine's push.
 class WheeledVehicle final : public Component {
 public:
     std::vector<Wheel> wheels;

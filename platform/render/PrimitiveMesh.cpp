@@ -15,13 +15,14 @@ void addVertex(MeshData& mesh, Vec3 p, Vec3 n, float u, float v) {
     mesh.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {u, v}});
 }
 
-// A quad from four corners given counter-clockwise as seen from the side the normal points to.
-void addQuad(MeshData& mesh, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal) {
+// A quad from four corners given counter-clockwise as seen from the side the normal points to;
+// a's texture corner is (u0, v0), c's is (1 - u0, 1 - v0).
+void addQuad(MeshData& mesh, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, float u0 = 0, float v0 = 0) {
     auto base = static_cast<std::uint32_t>(mesh.vertices.size());
-    addVertex(mesh, a, normal, 0, 0);
-    addVertex(mesh, b, normal, 1, 0);
-    addVertex(mesh, c, normal, 1, 1);
-    addVertex(mesh, d, normal, 0, 1);
+    addVertex(mesh, a, normal, u0, v0);
+    addVertex(mesh, b, normal, 1 - u0, v0);
+    addVertex(mesh, c, normal, 1 - u0, 1 - v0);
+    addVertex(mesh, d, normal, u0, 1 - v0);
     mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
@@ -33,12 +34,14 @@ MeshData box() {
         Vec3 normal, u, v;
     };
     const Face faces[] = {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                          {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                          {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
                           {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}};
     for (const Face& f : faces) {
         Vec3 centre = f.normal * h;
         Vec3 u = f.u * h, v = f.v * h;
-        addQuad(mesh, centre - u - v, centre + u - v, centre + u + v, centre - u + v, f.normal);
+        // Counter-clockwise by the right-hand rule runs to the left of a viewer who reads the
+        // world as the game does (right() = up x forward), so the texture starts at b's corner.
+        addQuad(mesh, centre - u - v, centre + u - v, centre + u + v, centre - u + v, f.normal, 1, 0);
     }
     return mesh;
 }
@@ -58,8 +61,9 @@ void revolve(MeshData& mesh, const std::vector<ProfilePoint>& profile) {
         for (int s = 0; s <= kSegments; ++s) {
             float angle = 2 * kPi * static_cast<float>(s) / kSegments;
             float cx = std::sin(angle), cz = std::cos(angle);
+            // Seen from outside the angle grows to the viewer's left: u runs the other way.
             addVertex(mesh, {p.radius * cx, p.y, p.radius * cz}, normalized({p.normalRadial * cx, p.normalY, p.normalRadial * cz}),
-                      static_cast<float>(s) / kSegments, p.v);
+                      1 - static_cast<float>(s) / kSegments, p.v);
         }
     for (std::uint32_t ring = 0; ring + 1 < profile.size(); ++ring)
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSegments); ++s) {
@@ -136,7 +140,8 @@ MeshData cylinder() {
 
 MeshData plane() {
     MeshData mesh;
-    addQuad(mesh, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}, {0, 1, 0});
+    // Seen from above with +z as up, the texture stands the right way round.
+    addQuad(mesh, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}, {0, 1, 0}, 0, 1);
     return mesh;
 }
 

@@ -25,6 +25,9 @@ struct MeshVertex {
 };
 
 // Triangles wind counter-clockwise seen from outside the shape (right-hand rule on the normal).
+// Textures read the right way round from outside, with the shape's +y as up (+z for faces that
+// look up): u grows to the viewer's right as the game reads directions (Transform::right is
+// up x forward), v grows upwards.
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;

@@ -133,6 +133,7 @@ TEST(NavMesh, SamplingFindsTheNearestPointWithinReachOrReportsFailureAndThePoint
 }
 
 TEST(NavMesh, GeometryWithoutFloorOrWithBrokenValuesBakesNothingAndSaysSo) {
+    Log::setEcho(false);
     struct BadCase {
         const char* name;
         NavGeometry geometry;

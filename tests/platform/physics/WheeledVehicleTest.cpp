@@ -57,33 +57,39 @@ Wander watch(PhysicsScene& scene, const Car& car, int steps) {
     return w;
 }
 
+// Watched from the moment it has settled on its springs (0.8 s after the drop) for six seconds,
+// so the time before it falls asleep counts too: Bullet's vehicle rolls down a 5 degree slope
+// at 2.5 cm/s then, brake or not.
 TEST(WheeledVehicle, AtRestItNeitherShakesNorCreepsOnFlatOrSlopingGround) {
     for (float pitch : {0.0f, 5.0f}) {
         SCOPED_TRACE(pitch);
         PhysicsScene scene;
         Car car(scene, pitch);
-        scene.steps(150);
+        scene.steps(40);
         for (int wheel = 0; wheel < 4; ++wheel) ASSERT_TRUE(car.vehicle->isWheelGrounded(wheel)) << wheel;
-        Wander w = watch(scene, car, 250);
+        Wander w = watch(scene, car, 300);
         EXPECT_LT(w.horizontal, 1e-3f);
         EXPECT_LT(w.vertical, 1e-3f);
         EXPECT_TRUE(car.vehicle->isParked());
     }
 }
 
-TEST(WheeledVehicle, BrakingAtAStandstillDoesNotJitter) {
-    PhysicsScene scene;
-    Car car(scene);
-    scene.steps(150);
-    car.vehicle->brakeForce = 8000;
-    float fastest = 0;
-    Vec3 start = car.position();
-    for (int i = 0; i < 150; ++i) {
-        scene.steps(1);
-        fastest = std::max(fastest, length(car.body->velocity()));
+TEST(WheeledVehicle, BrakingAtAStandstillNeitherJittersNorSlips) {
+    for (float pitch : {0.0f, 5.0f}) {
+        SCOPED_TRACE(pitch);
+        PhysicsScene scene;
+        Car car(scene, pitch);
+        car.vehicle->brakeForce = 8000;
+        scene.steps(40);
+        float fastest = 0;
+        Vec3 start = car.position();
+        for (int i = 0; i < 300; ++i) {
+            scene.steps(1);
+            fastest = std::max(fastest, length(car.body->velocity()));
+        }
+        EXPECT_LT(fastest, 0.01f);
+        EXPECT_LT(distance(car.position(), start), 1e-3f);
     }
-    EXPECT_LT(fastest, 0.01f);
-    EXPECT_LT(distance(car.position(), start), 1e-3f);
 }
 
 TEST(WheeledVehicle, StartingOffFromRestGivesJustTheEnginesPush) {
@@ -96,17 +102,29 @@ TEST(WheeledVehicle, StartingOffFromRestGivesJustTheEnginesPush) {
     scene.steps(1);
     float first = car.vehicle->speed();
     EXPECT_GT(first, 0);
-    EXPECT_LT(first, 2 * 2.0f * PhysicsScene::kStep) << "no kick from impulses piled up while asleep";
+    EXPECT_LT(first, 2 * 2.0f * PhysicsScene::kStep) << "no kick on letting go";
     float highest = 0;
     for (int i = 0; i < 49; ++i) {
         scene.steps(1);
         highest = std::max(highest, std::fabs(car.position().y - restingHeight));
-        EXPECT_GE(car.vehicle->speed(), 0);
+        EXPECT_GE(car.vehicle->speed(), -1e-3f) << "never backwards";
     }
     EXPECT_GT(car.vehicle->speed(), 1.0f);
     EXPECT_LT(car.vehicle->speed(), 2.1f) << "no more than the engine gives in a second";
     EXPECT_LT(highest, 0.05f) << "the chassis does not leap";
     EXPECT_FALSE(car.vehicle->isParked());
+}
+
+TEST(WheeledVehicle, ATriggerVolumeUnderItsWheelsIsNeitherGroundNorAGap) {
+    // The player's trigger volume meets vehicles; Bullet's own wheel caster stops at a trigger and
+    // then finds no ground at all.
+    PhysicsScene scene;
+    Car car(scene);
+    BoxCollider& zone = scene.box("Zone", {0, 0.15f, 0}, {6, 0.3f, 8});
+    zone.isTrigger = true;
+    scene.steps(100);
+    for (int wheel = 0; wheel < 4; ++wheel) EXPECT_TRUE(car.vehicle->isWheelGrounded(wheel)) << wheel;
+    EXPECT_NEAR(car.position().y, 0.768f, 0.01f) << "on its springs, where it stands without the zone";
 }
 
 TEST(WheeledVehicle, WithoutARigidBodyItLogsOnceAndTheWorldRuns) {

@@ -80,5 +80,46 @@ TEST(PrimitiveMesh, ShapesHaveTheirDocumentedSizes) {
     }
 }
 
+// The rate at which a texture coordinate grows along a direction across a triangle.
+float gradientAlong(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c, int coordinate, Vec3 direction) {
+    Vec3 e1 = position(b) - position(a), e2 = position(c) - position(a);
+    float d1 = b.uv[coordinate] - a.uv[coordinate], d2 = c.uv[coordinate] - a.uv[coordinate];
+    float g11 = dot(e1, e1), g12 = dot(e1, e2), g22 = dot(e2, e2);
+    float det = g11 * g22 - g12 * g12;
+    float x = (d1 * g22 - d2 * g12) / det, y = (d2 * g11 - d1 * g12) / det;
+    return dot(e1 * x + e2 * y, direction);
+}
+
+// A poster on a box or a label round a barrel must not come out mirrored: looking at a face from
+// outside, u grows to the right as the game reads it (right = up x forward) and v grows upwards.
+TEST(PrimitiveMesh, TexturesReadTheRightWayRoundFromOutside) {
+    for (const ShapeCase& c : kShapes) {
+        SCOPED_TRACE(c.name);
+        MeshData mesh = buildPrimitive(c.shape);
+        int checked = 0, wrong = 0;
+        for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+            const MeshVertex& a = mesh.vertices[mesh.indices[i]];
+            const MeshVertex& b = mesh.vertices[mesh.indices[i + 1]];
+            const MeshVertex& d = mesh.vertices[mesh.indices[i + 2]];
+            Vec3 n = normalized(normal(a) + normal(b) + normal(d));
+            if (length(cross(position(b) - position(a), position(d) - position(a))) < 1e-9f) continue;
+            Vec3 up, right;
+            if (std::fabs(n.y) < 0.1f) {
+                up = {0, 1, 0};   // a side: the shape's +y is up
+            } else if (n.y > 0.999f && normal(a).y > 0.999f && normal(b).y > 0.999f && normal(d).y > 0.999f) {
+                up = {0, 0, 1};   // a flat top, seen from above with +z as up
+            } else {
+                continue;
+            }
+            // Looking at the face means looking along -n; right = up x forward.
+            right = cross(up, -n);
+            ++checked;
+            if (gradientAlong(a, b, d, 0, right) <= 0 || gradientAlong(a, b, d, 1, up) <= 0) ++wrong;
+        }
+        EXPECT_GT(checked, 0);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 }  // namespace
 }  // namespace zandor

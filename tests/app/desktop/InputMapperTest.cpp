@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/desktop/InputMapper.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerBindings.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiEvents.h"
+
+namespace zandor {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// What the controls' content bindings call, in order.
+class Recorder final : public Component {
+public:
+    static inline Calls* calls = nullptr;
+    void note(std::string what) { calls->push_back(std::move(what)); }
+    static void describe(TypeBuilder<Recorder>& type) { type.named("Recorder").method("note", &Recorder::note); }
+};
+
+constexpr float kFrame = 1.0f / 60;
+
+// A HUD of 1280 x 720 pixels built in code: a pause button, a pause panel over the whole screen
+// with a resume button, a slider standing in for a joystick and a look pad.
+class InputMapperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Recorder::calls = &calls;
+        Log::setEcho(false);
+        Log::clear();
+        input.setScreenSize(1280, 720);
+        ui.setScreenSize({1280, 720});
+        recorder = &world.createObject("Recorder").addComponent<Recorder>();
+        canvas = &world.createObject("Canvas");
+        canvas->addComponent<Canvas>().referenceResolution = {1280, 720};
+        canvas->addComponent<RectLayout>().stretchToParent();
+        pause = &button("PauseBtn", canvas, {1180, 620}, "pause");
+
+        SceneObject& stick = element("Stick", canvas, {200, 200}, {200, 200});
+        stick.addComponent<Image>();
+        slider = &stick.addComponent<Slider>();
+
+        SceneObject& look = element("LookPad", canvas, {900, 300}, {400, 300});
+        look.addComponent<Image>();
+        auto& bindings = look.addComponent<PointerBindings>();
+        for (auto [list, what] : {std::pair{&bindings.beginDrag, "look begins"}, std::pair{&bindings.drag, "look drags"},
+                                  std::pair{&bindings.endDrag, "look ends"}})
+            list->push_back(Binding{recorder->object(), "Recorder", "note", Value(what)});
+
+        // Last, so that it is drawn over everything else.
+        panel = &element("PausePanel", canvas, {640, 360}, {1280, 720});
+        panel->addComponent<Image>();
+        resume = &button("ResumeBtn", panel, {640, 360}, "resume");
+        panel->setActive(false);
+        world.step(kFrame);
+    }
+    void TearDown() override { Recorder::calls = nullptr; }
+
+    SceneObject& element(const std::string& name, SceneObject* parent, Vec2 centre, Vec2 size) {
+        SceneObject& o = world.createObject(name, parent);
+        auto& layout = o.addComponent<RectLayout>();
+        layout.setAnchors({0, 0}, {0, 0});
+        layout.setAnchoredPosition(centre);
+        layout.setSizeDelta(size);
+        return o;
+    }
+
+    Button& button(const std::string& name, SceneObject* parent, Vec2 centre, const char* call) {
+        SceneObject& o = element(name, parent, centre, {120, 80});
+        o.addComponent<Image>();
+        Button& b = o.addComponent<Button>();
+        b.onClick.push_back(Binding{recorder->object(), "Recorder", "note", Value(call)});
+        return b;
+    }
+
+    void use(const char* json) {
+        std::vector<std::string> problems;
+        mapper.setBindings(parseBindings(json, "bindings.json", problems));
+        ASSERT_EQ(problems, std::vector<std::string>{});
+    }
+
+    // One frame as the desktop runs it: events, the mapping's update, the UI's touches, the step.
+    void frame(const std::vector<DeviceEvent>& events = {}) {
+        for (const DeviceEvent& e : events) mapper.handle(e);
+        mapper.update(kFrame);
+        ui.routeTouches(input);
+        world.step(kFrame);
+        input.beginFrame();
+    }
+
+    Calls calls;
+    World world;
+    Input input;
+    UiEvents ui{world};
+    InputMapper mapper{input, ui};
+    Recorder* recorder = nullptr;
+    SceneObject* canvas = nullptr;
+    SceneObject* panel = nullptr;
+    Button* pause = nullptr;
+    Button* resume = nullptr;
+    Slider* slider = nullptr;
+};
+
+constexpr const char* kPauseTable = R"({"bindings": [
+    {"press": "/Canvas/PausePanel/ResumeBtn", "keys": ["escape"], "gamepad": ["start"]},
+    {"press": "/Canvas/PauseBtn", "keys": ["escape", "p"], "gamepad": ["start", "right trigger"]}]})";
+
+TEST_F(InputMapperTest, AShortcutPressesItsControlOnDownAndClicksItOnUp) {
+    using Kind = DeviceEvent::Kind;
+    struct Case {
+        const char* what;
+        DeviceEvent down, up;
+    };
+    const Case cases[] = {
+        {"a key", DeviceEvent::keyDown("escape"), DeviceEvent::keyUp("escape")},
+        {"a second key", DeviceEvent::keyDown("p"), DeviceEvent::keyUp("p")},
+        {"a gamepad button", DeviceEvent::pad(Kind::PadButtonDown, GamepadButton::Start),
+         DeviceEvent::pad(Kind::PadButtonUp, GamepadButton::Start)},
+        {"a trigger", DeviceEvent::padAxis(DeviceEvent::Axis::RightTrigger, 0.8f),
+         DeviceEvent::padAxis(DeviceEvent::Axis::RightTrigger, 0.1f)},
+    };
+    use(kPauseTable);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.clear();
+        frame({c.down});
+        EXPECT_TRUE(pause->isPressed());
+        EXPECT_EQ(calls, Calls{});
+        frame();
+        EXPECT_TRUE(pause->isPressed()) << "held while the key is";
+        frame({c.up});
+        EXPECT_FALSE(pause->isPressed());
+        EXPECT_EQ(calls, Calls{"pause"});
+    }
+}
+
+TEST_F(InputMapperTest, AKeyWorksTheFirstControlAFingerCouldReach) {
+    use(kPauseTable);
+    frame({DeviceEvent::keyDown("escape")});
+    frame({DeviceEvent::keyUp("escape")});
+    EXPECT_EQ(calls, Calls{"pause"}) << "the resume button is not on screen";
+
+    panel->setActive(true);   // covers the pause button
+    frame();
+    calls.clear();
+    frame({DeviceEvent::keyDown("escape")});
+    frame({DeviceEvent::keyUp("escape")});
+    EXPECT_EQ(calls, Calls{"resume"});
+    frame({DeviceEvent::keyDown("p")});
+    frame({DeviceEvent::keyUp("p")});
+    EXPECT_EQ(calls, Calls{"resume"}) << "nothing presses a covered control";
+}
+
+TEST_F(InputMapperTest, AControlHeldByTwoSourcesIsLetGoWithTheLast) {
+    use(kPauseTable);
+    frame({DeviceEvent::keyDown("escape"), DeviceEvent::pad(DeviceEvent::Kind::PadButtonDown, GamepadButton::Start)});
+    frame({DeviceEvent::keyUp("escape")});
+    EXPECT_TRUE(pause->isPressed());
+    EXPECT_EQ(calls, Calls{});
+    frame({DeviceEvent::pad(DeviceEvent::Kind::PadButtonUp, GamepadButton::Start)});
+    EXPECT_EQ(calls, Calls{"pause"});
+}
+
+TEST_F(InputMapperTest, TheMouseIsAFingerOnTheControlsItClicksAndHoversOverThem) {
+    use(kPauseTable);
+    const Vec2 onPause{1180, 620};
+    frame({DeviceEvent::mouseMove(onPause, {})});
+    EXPECT_EQ(pause->state(), SelectionState::Highlighted);
+    frame({DeviceEvent::mouse(DeviceEvent::Kind::MouseDown, "mouse 0", onPause)});
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.touches()[0].fingerId, InputMapper::kMouseFinger);
+    EXPECT_EQ(pause->state(), SelectionState::Pressed);
+    frame({DeviceEvent::mouse(DeviceEvent::Kind::MouseUp, "mouse 0", onPause)});
+    EXPECT_EQ(calls, Calls{"pause"});
+}
+
+TEST_F(InputMapperTest, StickKeysPushAFingerFromTheControlsCentreTowardsTheHeldWay) {
+    use(R"({"bindings": [{"stick": "/Canvas/Stick", "keys": ["w", "a", "s", "d"], "gamepad": ["left stick"], "reach": 0.8}]})");
+    struct Case {
+        const char* what;
+        std::vector<DeviceEvent> hold, letGo;
+        float value;   // where the slider ends: the finger's x across it
+    };
+    const Case cases[] = {
+        {"right", {DeviceEvent::keyDown("d")}, {DeviceEvent::keyUp("d")}, 0.9f},
+        {"left", {DeviceEvent::keyDown("a")}, {DeviceEvent::keyUp("a")}, 0.1f},
+        {"up and right: a diagonal of length 1",
+         {DeviceEvent::keyDown("w"), DeviceEvent::keyDown("d")},
+         {DeviceEvent::keyUp("w"), DeviceEvent::keyUp("d")},
+         0.5f + 0.4f * 0.70710678f},
+        {"the gamepad's stick", {DeviceEvent::padAxis(DeviceEvent::Axis::LeftX, -0.5f)},
+         {DeviceEvent::padAxis(DeviceEvent::Axis::LeftX, 0)}, 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        slider->setValue(0);
+        frame(c.hold);
+        EXPECT_NEAR(slider->value(), 0.5f, 1e-3f) << "the finger lands on the centre first";
+        frame();
+        frame();
+        EXPECT_NEAR(slider->value(), c.value, 1e-3f);
+        EXPECT_TRUE(slider->isPressed());
+        frame(c.letGo);
+        EXPECT_FALSE(slider->isPressed());
+        EXPECT_NEAR(slider->value(), c.value, 1e-3f);
+    }
+}
+
+TEST_F(InputMapperTest, TheCapturedMouseDragsTheLookPadAndItsButtonsWorkTheirBindings) {
+    use(R"({"bindings": [
+        {"look": "/Canvas/LookPad", "mouse": true},
+        {"press": "/Canvas/PauseBtn", "keys": ["mouse 0"]}]})");
+    frame();
+    ASSERT_TRUE(mapper.mouseCaptured()) << "the look pad is on screen and uncovered";
+    frame({DeviceEvent::mouseMove({10, 10}, {30, 5})});
+    frame({DeviceEvent::mouseMove({10, 10}, {30, 5})});
+    frame({DeviceEvent::mouseMove({10, 10}, {-20, 0})});
+    EXPECT_EQ(calls, (Calls{"look begins", "look drags", "look drags"}));
+    for (int i = 0; i < 15; ++i) frame();   // a quarter of a second without motion
+    EXPECT_EQ(calls.back(), "look ends");
+
+    calls.clear();
+    frame({DeviceEvent::mouse(DeviceEvent::Kind::MouseDown, "mouse 0", {10, 10})});
+    EXPECT_EQ(input.findTouch(InputMapper::kMouseFinger), nullptr) << "a captured mouse is no finger";
+    frame({DeviceEvent::mouse(DeviceEvent::Kind::MouseUp, "mouse 0", {10, 10})});
+    EXPECT_EQ(calls, Calls{"pause"});
+
+    frame({DeviceEvent::keyDown("left alt")});
+    EXPECT_FALSE(mapper.mouseCaptured()) << "left alt frees the pointer";
+    frame({DeviceEvent::keyUp("left alt")});
+    panel->setActive(true);
+    frame();
+    EXPECT_FALSE(mapper.mouseCaptured()) << "a panel over the look pad frees it too";
+}
+
+TEST_F(InputMapperTest, LosingFocusLetsGoOfEverythingHeldWithoutClickingIt) {
+    use(kPauseTable);
+    frame({DeviceEvent::keyDown("escape"), DeviceEvent::keyDown("w")});
+    EXPECT_TRUE(pause->isPressed());
+    frame({DeviceEvent::of(DeviceEvent::Kind::FocusLost)});
+    EXPECT_FALSE(pause->isPressed());
+    EXPECT_FALSE(input.key("w"));
+    frame({DeviceEvent::keyUp("escape")});   // the key comes up after the window is back
+    EXPECT_EQ(calls, Calls{});
+}
+
+TEST(BindingTable, ProblemsNameTheEntryAndSayWhatWasExpected) {
+    struct Case {
+        const char* json;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"[]", "b.json: expected {\"bindings\": [ ... ]}"},
+        {R"({"bindings": [{"keys": ["p"]}]})", "b.json: bindings[0]: expected exactly one of press, stick or look"},
+        {R"({"bindings": [{"press": "PauseBtn"}]})",
+         "b.json: bindings[0].press: expected the path of a control such as \"/Canvas/HUD/PauseBtn\", found \"PauseBtn\""},
+        {R"({"bindings": [{"press": "/A", "gamepad": ["trigger"]}]})",
+         "b.json: bindings[0].gamepad: \"trigger\" is not a gamepad button or trigger"},
+        {R"({"bindings": [{"stick": "/A", "keys": ["w", "a"]}]})",
+         "b.json: bindings[0].keys: a stick takes four keys: up, left, down, right"},
+        {R"({"bindings": [{"press": "/A", "mouse": true}]})",
+         "b.json: bindings[0].mouse: only a look binding takes \"mouse\": true or false"},
+        {R"({"bindings": [{"stick": "/A", "reach": 3}]})", "b.json: bindings[0].reach: expected a number from 0 to 1, found 3"},
+        {R"({"bindings": [{"press": "/A", "key": ["p"]}]})",
+         "b.json: bindings[0].key: unknown key; expected press, stick, look, keys, gamepad, mouse, reach or speed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::vector<std::string> problems;
+        parseBindings(c.json, "b.json", problems);
+        ASSERT_FALSE(problems.empty());
+        EXPECT_EQ(problems.front(), c.problem);
+    }
+}
+
+TEST(BindingTable, TheGamesTableReadsCleanly) {
+    const char* content = std::getenv("ZANDOR_CONTENT");
+    ASSERT_NE(content, nullptr);
+    std::ifstream in(std::filesystem::path(content) / "input/bindings.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> problems;
+    EXPECT_FALSE(parseBindings(text.str(), "input/bindings.json", problems).empty());
+    EXPECT_EQ(problems, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace zandor

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/Game.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/ImageDecoder.h"
+#include "platform/render/DrawList.h"
+#include "platform/ui/UiEvents.h"
+
+namespace zandor {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+enum class Hue { Red, Green, Blue };
+
+// Something of a scene whose colour the screenshot must show where it is drawn: a scene object
+// seen by the camera (its origin, projected), or a UI element (its rect's centre).
+struct Probe {
+    const char* path;
+    bool ui;
+    Hue hue;
+};
+
+struct ScreenshotCase {
+    const char* name;
+    const char* scene;
+    double seconds;
+    std::vector<Probe> probes;
+};
+
+// Later scenes join this table.
+const ScreenshotCase kScenes[] = {
+    {"ZandorGame", "ZandorGame", 1.0,
+     {{"/Canvas/HUD/PlayerHealthBar", true, Hue::Green}, {"/Environment/RedCrate", false, Hue::Red}}},
+};
+
+enum class Display { Xvfb, Offscreen };
+
+struct Pixel {
+    double r, g, b;
+};
+
+std::filesystem::path scratch(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("zandor-screenshot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir / name;
+}
+
+bool hasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The average colour of the 5 x 5 pixels around a point given from the lower-left corner.
+Pixel around(const Texture& shot, float x, float y) {
+    Pixel sum{0, 0, 0};
+    int n = 0;
+    const int cx = static_cast<int>(x), cy = shot.height - 1 - static_cast<int>(y);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            int px = std::clamp(cx + dx, 0, shot.width - 1), py = std::clamp(cy + dy, 0, shot.height - 1);
+            const std::uint8_t* p = &shot.rgba[(static_cast<std::size_t>(py) * shot.width + px) * 4];
+            sum.r += p[0], sum.g += p[1], sum.b += p[2];
+            ++n;
+        }
+    return {sum.r / n, sum.g / n, sum.b / n};
+}
+
+// The hue wins clearly over the two other channels, however much a panel over it darkens it.
+bool shows(Pixel p, Hue hue) {
+    double main = hue == Hue::Red ? p.r : hue == Hue::Green ? p.g : p.b;
+    double a = hue == Hue::Red ? p.g : p.r, b = hue == Hue::Blue ? p.g : p.b;
+    return main >= 20 && main > 1.8 * a && main > 1.8 * b;
+}
+
+std::string describe(Pixel p) {
+    return "(" + std::to_string(static_cast<int>(p.r)) + ", " + std::to_string(static_cast<int>(p.g)) + ", " +
+           std::to_string(static_cast<int>(p.b)) + ")";
+}
+
+// Test names and failure messages show the scene and the display, not the parameters' bytes.
+void PrintTo(const ScreenshotCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(Display d, std::ostream* out) { *out << (d == Display::Xvfb ? "Xvfb" : "offscreen driver"); }
+
+class Screenshot : public ::testing::TestWithParam<std::tuple<ScreenshotCase, Display>> {};
+
+TEST_P(Screenshot, TheGameDrawsTheSceneAndItsHudWhereTheyAre) {
+    const auto& [c, display] = GetParam();
+    if (display == Display::Xvfb && !hasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (tools/packages.txt has it)";
+    const std::string tag = std::string(c.name) + (display == Display::Xvfb ? "-xvfb" : "-offscreen");
+    const std::filesystem::path shotFile = scratch(tag + ".png"), log = scratch(tag + ".log");
+    std::filesystem::remove(shotFile);
+
+    std::ostringstream command;
+    if (display == Display::Xvfb)
+        command << "xvfb-run -a -s '-screen 0 " << kWidth << "x" << kHeight << "x24' ";
+    else
+        command << "env SDL_VIDEODRIVER=offscreen ";
+    command << "'" << ZANDOR_EXECUTABLE << "' --scene '" << c.scene << "' --window " << kWidth << "x" << kHeight
+            << " --screenshot-after " << c.seconds << " '" << shotFile.string() << "' --data-dir '"
+            << scratch(tag + "-data").string() << "' > '" << log.string() << "' 2>&1";
+    ASSERT_EQ(std::system(command.str().c_str()), 0) << command.str() << "\n" << readFile(log);
+
+    DecodedImage decoded = decodeImageFile(shotFile);
+    ASSERT_TRUE(decoded) << decoded.error;
+    const Texture& shot = *decoded.texture;
+    ASSERT_EQ(shot.width, kWidth);
+    ASSERT_EQ(shot.height, kHeight);
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < shot.rgba.size(); i += 4)
+        colours.insert((shot.rgba[i] >> 3) << 10 | (shot.rgba[i + 1] >> 3) << 5 | (shot.rgba[i + 2] >> 3));
+    EXPECT_GT(colours.size(), 50u) << "the screenshot is nearly one flat colour";
+
+    // Where things are: the same scene, played headless for the same game time.
+    Log::setEcho(false);
+    Game game({ZANDOR_CONTENT_DIR, std::nullopt});
+    ASSERT_TRUE(game.ready());
+    ASSERT_TRUE(game.world().loadScene(c.scene));
+    game.input().setScreenSize(kWidth, kHeight);
+    while (game.world().time().time() < c.seconds) game.step(1.0 / 60);
+    DrawList view = buildDrawList(game.world(), static_cast<float>(kWidth) / kHeight);
+    for (const Probe& probe : c.probes) {
+        SCOPED_TRACE(probe.path);
+        SceneObject* object = game.world().objectAtPath(probe.path);
+        ASSERT_NE(object, nullptr);
+        Vec3 at;
+        if (probe.ui) {
+            const UiElement* element = game.ui().elementOf(*object);
+            ASSERT_NE(element, nullptr);
+            at = {element->rect.center().x, element->rect.center().y, 0};
+        } else {
+            auto seen = view.toScreen(object->transform().position(), kWidth, kHeight);
+            ASSERT_TRUE(seen.has_value()) << "behind the camera";
+            at = *seen;
+        }
+        ASSERT_TRUE(at.x >= 0 && at.x < kWidth && at.y >= 0 && at.y < kHeight) << "off the screen";
+        Pixel p = around(shot, at.x, at.y);
+        EXPECT_TRUE(shows(p, probe.hue)) << "at (" << at.x << ", " << at.y << ") the screenshot shows " << describe(p);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, Screenshot,
+                         ::testing::Combine(::testing::ValuesIn(kScenes), ::testing::Values(Display::Xvfb, Display::Offscreen)),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param).name) +
+                                    (std::get<1>(param.param) == Display::Xvfb ? "UnderXvfb" : "OnTheOffscreenDriver");
+                         });
+
+}  // namespace
+}  // namespace zandor
