@@ -11,6 +11,8 @@
 #include "platform/data/Resources.h"
 #include "platform/device/DeviceTypes.h"
 #include "platform/input/InputTypes.h"
+#include "platform/nav/NavTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -35,6 +37,8 @@ void registerAllTypes() {
     registerUiTypes(registry);
     registerAnimTypes(registry);
     registerDeviceTypes(registry);
+    registerPhysicsTypes(registry);
+    registerNavTypes(registry);
     registerRenderTypes(registry);
     registerGameTypes(registry);
 }
@@ -67,6 +71,8 @@ Game::Game(const Settings& settings)
     m_world->addSystem(m_downloader);
     m_world->setService<ImageDownloader>(&m_downloader);
     m_input.setScreenSize(kDefaultScreenWidth, kDefaultScreenHeight);
+    m_physics = std::make_unique<PhysicsWorld>(*m_world);
+    m_navigation = std::make_unique<Navigation>(*m_world);
     m_ui = std::make_unique<UiEvents>(*m_world);
     m_ui->setScreenSize({kDefaultScreenWidth, kDefaultScreenHeight});
     m_preferencesWriter = std::make_unique<PreferencesWriter>();
@@ -83,6 +89,8 @@ Game::~Game() {
     // The world's objects may still write preferences on their way out; the store outlives them
     // and is flushed last, so nothing written is lost.
     m_ui.reset();
+    m_navigation.reset();
+    m_physics.reset();
     m_world.reset();   // its components let go of the services below on their way out
     preferences().flush();
 }

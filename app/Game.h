@@ -11,6 +11,8 @@
 #include "platform/device/Device.h"
 #include "platform/device/ImageDownloader.h"
 #include "platform/input/Input.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiEvents.h"
 
 namespace zandor {
@@ -58,7 +60,10 @@ private:
     Device m_device;
     std::unique_ptr<Mixer> m_mixer;
     ImageDownloader m_downloader;
-    std::unique_ptr<UiEvents> m_ui;   // goes before the world
+    // These unhook themselves from the world, so they go before it.
+    std::unique_ptr<PhysicsWorld> m_physics;
+    std::unique_ptr<Navigation> m_navigation;
+    std::unique_ptr<UiEvents> m_ui;
     std::unique_ptr<WorldSystem> m_preferencesWriter;
     bool m_ready = false;
 };
