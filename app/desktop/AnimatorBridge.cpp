@@ -11,7 +11,8 @@ namespace {
 
 Animator* animatorFor(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->parent())
-        if (auto* animator = o->getComponent<Animator>(); animator && animator->isActiveAndEnabled()) return animator;
+        if (auto* animator = o->getComponent<Animator>(); animator && animator->isActiveAndEnabled())
+            return animator;
     return nullptr;
 }
 

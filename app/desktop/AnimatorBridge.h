@@ -21,7 +21,7 @@ private:
         std::string state;
         float normalizedTime = 0;
     };
-    std::unordered_map<std::uint64_t, Seen> m_seen;   // by the model's handle
+    std::unordered_map<std::uint64_t, Seen> m_seen;  // by the model's handle
 };
 
 }  // namespace zandor

@@ -1,14 +1,5 @@
 #include "app/desktop/DesktopGame.h"
 
-#include <SDL.h>
-#include <epoxy/gl.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <iostream>
-#include <thread>
-
 #include "app/desktop/AnimatorBridge.h"
 #include "app/desktop/FrameOverlay.h"
 #include "app/desktop/InputMapper.h"
@@ -25,13 +16,24 @@
 #include "platform/data/Resources.h"
 #include "platform/render/DrawList.h"
 
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
 namespace zandor {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsBetween(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double secondsBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 // What the frames of a run cost, for the log line at the end (docs/performance.md quotes it).
 struct FrameTotals {
@@ -46,10 +48,11 @@ struct FrameTotals {
         if (frames == 0 || seconds <= 0) return;
         char line[200];
         const double n = static_cast<double>(frames);
-        std::snprintf(line, sizeof line,
-                      "Desktop: %lld frames in %.1f s (%.1f fps); per frame: simulation %.2f ms, rendering %.2f ms, "
-                      "presenting %.2f ms",
-                      frames, seconds, n / seconds, simulation / n * 1000, rendering / n * 1000, presenting / n * 1000);
+        std::snprintf(
+            line, sizeof line,
+            "Desktop: %lld frames in %.1f s (%.1f fps); per frame: simulation %.2f ms, rendering %.2f ms, "
+            "presenting %.2f ms",
+            frames, seconds, n / seconds, simulation / n * 1000, rendering / n * 1000, presenting / n * 1000);
         Log::write(line);
     }
 };
@@ -68,7 +71,8 @@ private:
     bool openWindow();
     bool startGame();
     void pollEvents();
-    void handleFrontEndKey(const SDL_Event& event);
+    // The front end's own keys (F3, F11, Alt+Enter, F12); true when the event was one of them.
+    bool handleFrontEndKey(const SDL_Event& event);
     void renderFrame(int width, int height);
     void takeScreenshot(const std::filesystem::path& file, bool quitAfter);
     void sleepToFrameCap(Clock::time_point frameStart);
@@ -117,11 +121,12 @@ bool DesktopGame::openWindow() {
     m_scene = SceneRenderer::create(*m_textures, error);
     m_painter = std::make_unique<Painter2D>();
     if (!m_scene || !m_painter->init(error)) {
-        std::cerr << "zandor: the renderer cannot start (" << error << "); update the graphics driver or use --headless\n";
+        std::cerr << "zandor: the renderer cannot start (" << error
+                  << "); update the graphics driver or use --headless\n";
         return false;
     }
     m_text = std::make_unique<TextRenderer>();
-    if (!m_text->init(error)) std::cerr << "zandor: " << error << "\n";   // plays on without text
+    if (!m_text->init(error)) std::cerr << "zandor: " << error << "\n";  // plays on without text
     m_ui = std::make_unique<UiRenderer>(*m_painter, *m_text, *m_textures);
     m_sdlInput = std::make_unique<SdlInput>();
     PixelSize drawable = m_window->drawableSize(), window = m_window->windowSize();
@@ -132,13 +137,15 @@ bool DesktopGame::openWindow() {
 bool DesktopGame::startGame() {
     m_game = std::make_unique<Game>(m_settings);
     if (!m_game->ready()) {
-        std::cerr << "zandor: no scenes to play in " << m_settings.contentDir.string() << " (see --content)\n";
+        std::cerr << "zandor: no scenes to play in " << m_settings.contentDir.string()
+                  << " (see --content)\n";
         return false;
     }
     World& world = m_game->world();
     const Clock::time_point start = m_options.processStart;
     world.time().setRealtimeClock([start] { return secondsBetween(start, Clock::now()); });
-    if (m_game->mixer().backendName() != "sdl") std::cerr << "zandor: no sound device; playing on without sound\n";
+    if (m_game->mixer().backendName() != "sdl")
+        std::cerr << "zandor: no sound device; playing on without sound\n";
     m_mixer = std::make_unique<MutingMixer>(m_game->mixer());
     world.setService<Mixer>(m_mixer.get());
     m_input = std::make_unique<InputMapper>(m_game->input(), m_game->ui());
@@ -152,12 +159,16 @@ bool DesktopGame::startGame() {
     return true;
 }
 
-void DesktopGame::handleFrontEndKey(const SDL_Event& e) {
-    if (e.type != SDL_KEYDOWN || e.key.repeat) return;
+bool DesktopGame::handleFrontEndKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN) return false;
     const SDL_Keycode key = e.key.keysym.sym;
+    const bool fullscreen = key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT));
+    if (key != SDLK_F3 && key != SDLK_F12 && !fullscreen) return false;
+    if (e.key.repeat) return true;
     if (key == SDLK_F3) m_overlay.visible = !m_overlay.visible;
-    if (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) m_window->toggleFullscreen();
     if (key == SDLK_F12) m_screenshotPending = true;
+    if (fullscreen) m_window->toggleFullscreen();
+    return true;
 }
 
 void DesktopGame::pollEvents() {
@@ -171,7 +182,8 @@ void DesktopGame::pollEvents() {
                 e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
                 m_minimised = false;
         }
-        handleFrontEndKey(e);
+        // Alt+Enter must not also press what Enter is bound to.
+        if (handleFrontEndKey(e)) continue;
         for (const DeviceEvent& event : m_sdlInput->translate(e, window, drawable)) m_input->handle(event);
     }
 }
@@ -204,12 +216,16 @@ void DesktopGame::sleepToFrameCap(Clock::time_point frameStart) {
     // With vsync the swap waits for the display; without it (Xvfb, some drivers) this keeps the
     // game from spinning hundreds of frames a second for nothing.
     const double budget = 1.0 / std::max(m_window->refreshRate(), 30);
-    const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
+    const auto due =
+        frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
     if (Clock::now() < due) std::this_thread::sleep_until(due);
 }
 
 int DesktopGame::run() {
-    if (!openWindow() || !startGame()) return 1;
+    if (!openWindow()) return 1;
+    const Clock::time_point windowOpen = Clock::now();
+    if (!startGame()) return 1;
+    const Clock::time_point gameStarted = Clock::now();
     World& world = m_game->world();
     Clock::time_point last = Clock::now();
     const Clock::time_point runStart = last;
@@ -236,28 +252,39 @@ int DesktopGame::run() {
         m_game->step(frameSeconds);
         const Clock::time_point simulated = Clock::now();
         renderFrame(size.width, size.height);
+        const Clock::time_point shotStart = Clock::now();
         if (m_options.screenshotAfter && world.time().time() >= *m_options.screenshotAfter)
             takeScreenshot(m_options.screenshotFile, true);
         if (m_screenshotPending) {
             m_screenshotPending = false;
             takeScreenshot(screenshotFileIn(m_options.screenshotFolder), false);
         }
+        // Writing a PNG takes longer than drawing the frame: it counts in no figure.
+        const Clock::duration shotTime = Clock::now() - shotStart;
         // The frame's GL work is waited for only while someone reads the figures, so that the
         // split between rendering and presenting is true (drivers queue the work otherwise).
-        if (m_overlay.visible || Log::echo()) glFinish();
+        if (m_overlay.visible) glFinish();
         const Clock::time_point rendered = Clock::now();
         m_window->swap();
         const Clock::time_point presented = Clock::now();
         if (firstFrame) {
             firstFrame = false;
-            Log::write("Desktop: first frame on screen " +
-                       std::to_string(static_cast<int>(secondsBetween(m_options.processStart, Clock::now()) * 1000)) +
-                       " ms after start (" + m_window->videoDriver() + ", " + m_window->glVersion() + ", " +
-                       std::to_string(size.width) + "x" + std::to_string(size.height) + ")");
+            auto ms = [](Clock::time_point a, Clock::time_point b) {
+                return std::to_string(static_cast<int>(secondsBetween(a, b) * 1000));
+            };
+            const Clock::time_point shown = Clock::now() - shotTime;
+            Log::write("Desktop: first frame on screen " + ms(m_options.processStart, shown) +
+                       " ms after start (window and GL " + ms(m_options.processStart, windowOpen) +
+                       " ms, game and scene " + ms(windowOpen, gameStarted) + " ms, first frame " +
+                       ms(gameStarted, shown) + " ms; " + m_window->videoDriver() + ", " +
+                       m_window->glVersion() + ", " + std::to_string(size.width) + "x" +
+                       std::to_string(size.height) + ")");
         }
-        m_overlay.record(frameSeconds, secondsBetween(stepStart, simulated), secondsBetween(simulated, rendered));
-        m_totals.add(secondsBetween(stepStart, simulated), secondsBetween(simulated, rendered),
-                     secondsBetween(rendered, presented));
+        const double simulation = secondsBetween(stepStart, simulated);
+        const double rendering =
+            secondsBetween(simulated, rendered) - std::chrono::duration<double>(shotTime).count();
+        m_overlay.record(frameSeconds, simulation, rendering);
+        m_totals.add(simulation, rendering, secondsBetween(rendered, presented));
         sleepToFrameCap(frameStart);
     }
     m_totals.report(secondsBetween(runStart, Clock::now()));

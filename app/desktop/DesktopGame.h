@@ -1,19 +1,19 @@
 #pragma once
 
+#include "app/Game.h"
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "app/Game.h"
-
 namespace zandor {
 
 // What the command line asks of the desktop game.
 struct DesktopOptions {
-    int width = 1280;   // window size in screen coordinates
+    int width = 1280;  // window size in screen coordinates
     int height = 720;
-    std::optional<std::string> scene;   // build index 0 when none
+    std::optional<std::string> scene;  // build index 0 when none
     // Write a screenshot after this much game time, then quit (tests).
     std::optional<double> screenshotAfter;
     std::filesystem::path screenshotFile;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/input/Input.h"
+
 #include <cstdint>
 #include <string>
-
-#include "platform/input/Input.h"
 
 namespace zandor {
 
@@ -11,13 +11,18 @@ namespace zandor {
 // the input mapping. Positions are pixels of the drawable, origin lower-left, y up.
 struct DeviceEvent {
     enum class Kind {
-        KeyDown, KeyUp,              // key: Input's key name ("w", "escape", "left shift")
-        MouseDown, MouseUp,          // key: "mouse 0" (left), "mouse 1" (right), "mouse 2" (middle)
-        MouseMove,                   // position, and motion since the last one (pixels, y up)
-        FingerDown, FingerMove, FingerUp,   // finger: the device's own id
-        PadButtonDown, PadButtonUp,  // button
-        PadAxis,                     // axis, value: sticks -1..1 (y up), triggers 0..1
-        FocusLost,                   // the window went to the background: everything is let go
+        KeyDown,
+        KeyUp,  // key: Input's key name ("w", "escape", "left shift")
+        MouseDown,
+        MouseUp,    // key: "mouse 0" (left), "mouse 1" (right), "mouse 2" (middle)
+        MouseMove,  // position, and motion since the last one (pixels, y up)
+        FingerDown,
+        FingerMove,
+        FingerUp,  // finger: the device's own id
+        PadButtonDown,
+        PadButtonUp,  // button
+        PadAxis,      // axis, value: sticks -1..1 (y up), triggers 0..1
+        FocusLost,    // the window went to the background: everything is let go
     };
     enum class Axis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
 

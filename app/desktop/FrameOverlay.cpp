@@ -1,11 +1,11 @@
 #include "app/desktop/FrameOverlay.h"
 
+#include "app/desktop/Painter2D.h"
+#include "app/desktop/TextRenderer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-#include "app/desktop/Painter2D.h"
-#include "app/desktop/TextRenderer.h"
 
 namespace zandor {
 
@@ -28,11 +28,13 @@ std::string FrameOverlay::text() const {
     double frame = averageFrame();
     char line[160];
     std::snprintf(line, sizeof line, "%.0f fps  %.1f ms\nsimulation %.2f ms  rendering %.2f ms",
-                  frame > 0 ? 1 / frame : 0.0, frame * 1000, averageSimulation() * 1000, averageRender() * 1000);
+                  frame > 0 ? 1 / frame : 0.0, frame * 1000, averageSimulation() * 1000,
+                  averageRender() * 1000);
     return line;
 }
 
-void FrameOverlay::draw(Painter2D& painter, TextRenderer& textRenderer, int screenHeight, float uiScale) const {
+void FrameOverlay::draw(Painter2D& painter, TextRenderer& textRenderer, int screenHeight,
+                        float uiScale) const {
     if (!visible) return;
     const int size = std::max(10, static_cast<int>(std::lround(16 * uiScale)));
     const std::string shown = text();

@@ -15,7 +15,7 @@ public:
     // Compiles and links; false with the driver's message (and which stage) in `error`.
     bool build(const char* vertexSource, const char* fragmentSource, std::string& error);
     void use() const;
-    int uniform(const char* name) const;   // -1 when the program has none by that name
+    int uniform(const char* name) const;  // -1 when the program has none by that name
     unsigned id() const { return m_program; }
 
 private:

@@ -1,17 +1,17 @@
 #include "app/desktop/InputMapper.h"
 
-#include <algorithm>
-#include <cmath>
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiEvents.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
 
 namespace zandor {
 
@@ -20,7 +20,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr float kStickDeadZone = 0.2f;
-constexpr float kTriggerDown = 0.5f, kTriggerUp = 0.3f;   // apart, so a trigger held near one does not chatter
+constexpr float kTriggerDown = 0.5f, kTriggerUp = 0.3f;  // apart, so a trigger held near one does not chatter
 
 struct PadName {
     GamepadButton button;
@@ -52,7 +52,8 @@ const char* padName(GamepadButton button) {
 bool isPadControl(const std::string& name, bool stick) {
     if (stick) return name == "left stick" || name == "right stick";
     if (name == "left trigger" || name == "right trigger") return true;
-    return std::any_of(std::begin(kPadButtons), std::end(kPadButtons), [&](const PadName& p) { return name == p.name; });
+    return std::any_of(std::begin(kPadButtons), std::end(kPadButtons),
+                       [&](const PadName& p) { return name == p.name; });
 }
 
 std::string lowered(std::string text) {
@@ -100,21 +101,25 @@ std::vector<ControlBinding> parseBindings(std::string_view text, const std::stri
             if (it->is_string() && it->get<std::string>().starts_with('/'))
                 binding.control = it->get<std::string>();
             else
-                problem(name, "expected the path of a control such as \"/Canvas/HUD/PauseBtn\", found " + describeJson(*it));
+                problem(name, "expected the path of a control such as \"/Canvas/HUD/PauseBtn\", found " +
+                                  describeJson(*it));
         }
         if (kinds != 1) {
             problem("", "expected exactly one of press, stick or look");
             continue;
         }
         for (const auto& [key, value] : b.items()) {
-            static const char* const kKeys[] = {"press", "stick", "look", "keys", "gamepad", "mouse", "reach", "speed"};
+            static const char* const kKeys[] = {"press",   "stick", "look",  "keys",
+                                                "gamepad", "mouse", "reach", "speed"};
             if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
-                problem(key, "unknown key; expected press, stick, look, keys, gamepad, mouse, reach or speed");
+                problem(key,
+                        "unknown key; expected press, stick, look, keys, gamepad, mouse, reach or speed");
         }
         auto readNames = [&](const char* field, std::vector<std::string>& names) {
             auto it = b.find(field);
             if (it == b.end()) return;
-            if (!it->is_array() || !std::all_of(it->begin(), it->end(), [](const Json& j) { return j.is_string(); })) {
+            if (!it->is_array() ||
+                !std::all_of(it->begin(), it->end(), [](const Json& j) { return j.is_string(); })) {
                 problem(field, "expected an array of names, found " + describeJson(*it));
                 return;
             }
@@ -125,8 +130,9 @@ std::vector<ControlBinding> parseBindings(std::string_view text, const std::stri
         const bool stickLike = binding.kind != ControlBinding::Kind::Press;
         for (const std::string& name : binding.gamepad)
             if (!isPadControl(name, stickLike))
-                problem("gamepad", "\"" + name + "\" is not a gamepad " +
-                                       (stickLike ? "stick (left stick or right stick)" : "button or trigger"));
+                problem("gamepad",
+                        "\"" + name + "\" is not a gamepad " +
+                            (stickLike ? "stick (left stick or right stick)" : "button or trigger"));
         if (binding.kind == ControlBinding::Kind::Stick && !binding.keys.empty() && binding.keys.size() != 4)
             problem("keys", "a stick takes four keys: up, left, down, right");
         if (binding.kind == ControlBinding::Kind::Look && !binding.keys.empty())
@@ -185,7 +191,8 @@ bool InputMapper::reachable(const ControlBinding& binding, Vec2& centre) const {
     const UiElement* element = m_ui.elementOf(*control);
     if (!element || element->rect.empty()) return false;
     for (Component* c : control->components())
-        if (auto* selectable = dynamic_cast<Selectable*>(c); selectable && !selectable->isInteractable()) return false;
+        if (auto* selectable = dynamic_cast<Selectable*>(c); selectable && !selectable->isInteractable())
+            return false;
     centre = element->rect.center();
     // A finger landing there must reach the control, not a panel over it.
     for (SceneObject* hit = m_ui.hitTest(centre); hit; hit = hit->parent())
@@ -220,7 +227,7 @@ void InputMapper::pressSource(const std::string& source, bool down) {
         }
         return;
     }
-    if (m_sourceOwner.contains(source)) return;   // held already (a key's auto-repeat)
+    if (m_sourceOwner.contains(source)) return;  // held already (a key's auto-repeat)
     const bool isKey = source.starts_with("key:");
     const std::string name = source.substr(4);
     for (std::size_t i = 0; i < m_bindings.size(); ++i) {
@@ -266,17 +273,19 @@ void InputMapper::handle(const DeviceEvent& event) {
             break;
         }
         case Kind::MouseDown:
-        case Kind::MouseUp: mouseButton(event); break;
+        case Kind::MouseUp:
+            mouseButton(event);
+            break;
         case Kind::MouseMove:
             if (m_captured)
                 m_mouseMotion += event.motion;
             else if (m_mouseDown)
                 m_input.touchMove(kMouseFinger, event.position);
             else
-                m_ui.pointerMove(UiEvents::kMousePointer, event.position);   // hovering highlights
+                m_ui.pointerMove(UiEvents::kMousePointer, event.position);  // hovering highlights
             break;
         case Kind::FingerDown: {
-            int id = 1;   // the lowest id no finger down has
+            int id = 1;  // the lowest id no finger down has
             while (std::any_of(m_touchFingers.begin(), m_touchFingers.end(),
                                [&](const auto& pair) { return pair.second == id; }))
                 ++id;
@@ -307,12 +316,24 @@ void InputMapper::handle(const DeviceEvent& event) {
             m_pad.connected = true;
             const float v = std::isfinite(event.value) ? event.value : 0.0f;
             switch (event.axis) {
-                case DeviceEvent::Axis::LeftX: m_pad.leftStick.x = v; break;
-                case DeviceEvent::Axis::LeftY: m_pad.leftStick.y = v; break;
-                case DeviceEvent::Axis::RightX: m_pad.rightStick.x = v; break;
-                case DeviceEvent::Axis::RightY: m_pad.rightStick.y = v; break;
-                case DeviceEvent::Axis::LeftTrigger: m_pad.leftTrigger = v; break;
-                case DeviceEvent::Axis::RightTrigger: m_pad.rightTrigger = v; break;
+                case DeviceEvent::Axis::LeftX:
+                    m_pad.leftStick.x = v;
+                    break;
+                case DeviceEvent::Axis::LeftY:
+                    m_pad.leftStick.y = v;
+                    break;
+                case DeviceEvent::Axis::RightX:
+                    m_pad.rightStick.x = v;
+                    break;
+                case DeviceEvent::Axis::RightY:
+                    m_pad.rightStick.y = v;
+                    break;
+                case DeviceEvent::Axis::LeftTrigger:
+                    m_pad.leftTrigger = v;
+                    break;
+                case DeviceEvent::Axis::RightTrigger:
+                    m_pad.rightTrigger = v;
+                    break;
             }
             m_input.setGamepad(m_pad);
             auto trigger = [&](float value, bool& held, const char* source) {
@@ -328,7 +349,9 @@ void InputMapper::handle(const DeviceEvent& event) {
             trigger(m_pad.rightTrigger, m_rightTriggerDown, "pad:right trigger");
             break;
         }
-        case Kind::FocusLost: releaseEverything(); break;
+        case Kind::FocusLost:
+            releaseEverything();
+            break;
     }
 }
 
@@ -336,7 +359,7 @@ Vec2 InputMapper::stickDirection(std::size_t index) const {
     const ControlBinding& b = m_bindings[index];
     Vec2 dir;
     if (b.keys.size() == 4) {
-        const Vec2 ways[4] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};   // up, left, down, right
+        const Vec2 ways[4] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};  // up, left, down, right
         for (std::size_t k = 0; k < 4; ++k)
             if (m_input.key(b.keys[k])) dir += ways[k];
     }
@@ -355,7 +378,7 @@ void InputMapper::updateStick(std::size_t index) {
     }
     if (!f.down) {
         press(index);
-        return;   // it moves from the next frame on, so the press lands on the centre
+        return;  // it moves from the next frame on, so the press lands on the centre
     }
     f.justDown = false;
     SceneObject* control = controlOf(m_bindings[index]);
@@ -403,7 +426,7 @@ void InputMapper::update(float seconds) {
         if (m_bindings[i].kind == ControlBinding::Kind::Look) updateLook(i, seconds);
     }
     m_mouseMotion = {};
-    if (m_mouseDown) return;   // the mouse stays a finger until it is lifted
+    if (m_mouseDown) return;  // the mouse stays a finger until it is lifted
     bool capture = false;
     for (const ControlBinding& b : m_bindings) {
         Vec2 centre;
@@ -412,7 +435,8 @@ void InputMapper::update(float seconds) {
     capture = capture && !m_altHeld;
     if (capture == m_captured) return;
     if (m_captured)
-        for (const char* button : {"mouse 0", "mouse 1", "mouse 2"}) pressSource(std::string("key:") + button, false);
+        for (const char* button : {"mouse 0", "mouse 1", "mouse 2"})
+            pressSource(std::string("key:") + button, false);
     m_captured = capture;
 }
 

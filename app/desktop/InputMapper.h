@@ -1,14 +1,14 @@
 #pragma once
 
+#include "app/desktop/DeviceEvent.h"
+#include "platform/input/Input.h"
+
 #include <array>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "app/desktop/DeviceEvent.h"
-#include "platform/input/Input.h"
 
 namespace zandor {
 
@@ -41,12 +41,12 @@ class UiEvents;
 struct ControlBinding {
     enum class Kind { Press, Stick, Look };
     Kind kind = Kind::Press;
-    std::string control;                // path of the scene object, "/Canvas/HUD/PauseBtn"
-    std::vector<std::string> keys;      // Input's key names; a stick's four are up, left, down, right
+    std::string control;            // path of the scene object, "/Canvas/HUD/PauseBtn"
+    std::vector<std::string> keys;  // Input's key names; a stick's four are up, left, down, right
     std::vector<std::string> gamepad;
-    bool mouse = false;                 // look: the mouse's motion drives it
-    float reach = 0.8f;                 // stick: [0, 1]
-    float speed = 900;                  // look with a stick: pixels per second at full tilt
+    bool mouse = false;  // look: the mouse's motion drives it
+    float reach = 0.8f;  // stick: [0, 1]
+    float speed = 900;   // look with a stick: pixels per second at full tilt
 };
 
 // Reads a binding table; every problem names the file and the entry and says what was expected.
@@ -84,10 +84,10 @@ public:
 private:
     struct Finger {
         bool down = false;
-        bool justDown = false;   // went down this frame: moves wait for the next one
+        bool justDown = false;  // went down this frame: moves wait for the next one
         Vec2 centre, at;
-        float still = 0;         // seconds without motion (look)
-        Vec2 pending;            // look motion gathered this frame
+        float still = 0;  // seconds without motion (look)
+        Vec2 pending;     // look motion gathered this frame
     };
 
     SceneObject* controlOf(const ControlBinding& binding) const;
@@ -107,9 +107,9 @@ private:
     UiEvents& m_ui;
     std::vector<ControlBinding> m_bindings;
     std::vector<Finger> m_fingers;
-    std::map<std::string, std::size_t> m_sourceOwner;       // "key:escape", "pad:start" -> binding
-    std::map<std::size_t, int> m_pressCount;                // press bindings: sources holding them
-    std::map<std::int64_t, int> m_touchFingers;             // device finger -> our finger id
+    std::map<std::string, std::size_t> m_sourceOwner;  // "key:escape", "pad:start" -> binding
+    std::map<std::size_t, int> m_pressCount;           // press bindings: sources holding them
+    std::map<std::int64_t, int> m_touchFingers;        // device finger -> our finger id
     GamepadState m_pad;
     bool m_leftTriggerDown = false, m_rightTriggerDown = false;
     bool m_mouseDown = false;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <unordered_map>
-
 #include "platform/audio/Mixer.h"
+
+#include <unordered_map>
 
 namespace zandor {
 
@@ -27,7 +27,7 @@ private:
     void forgetEnded();
 
     Mixer* m_device;
-    std::unordered_map<std::uint64_t, float> m_volumes;   // what each voice plays at when not muted
+    std::unordered_map<std::uint64_t, float> m_volumes;  // what each voice plays at when not muted
     bool m_muted = false;
 };
 

@@ -1,12 +1,12 @@
 #include "app/desktop/Painter2D.h"
 
+#include "platform/render/Matrix.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-
-#include "platform/render/Matrix.h"
 
 namespace zandor {
 
@@ -30,8 +30,9 @@ const char* const kFragmentShader = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
+uniform bool u_textured;   // plain fills skip the fetch: a full-screen panel is a million of them
 out vec4 o_color;
-void main() { o_color = v_color * texture(u_texture, v_uv); }
+void main() { o_color = u_textured ? v_color * texture(u_texture, v_uv) : v_color; }
 )";
 
 constexpr float kPi = 3.14159265358979f;
@@ -42,17 +43,21 @@ bool Painter2D::init(std::string& error) {
     if (!m_program.build(kVertexShader, kFragmentShader, error)) return false;
     m_uProjection = m_program.uniform("u_projection");
     m_uTexture = m_program.uniform("u_texture");
+    m_uTextured = m_program.uniform("u_textured");
     glGenVertexArrays(1, &m_vao);
     glBindVertexArray(m_vao);
     glGenBuffers(1, &m_vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &m_white);
@@ -114,11 +119,12 @@ void Painter2D::triangle(unsigned texture, const float (&p)[12], Rgba color) {
     if (color.a <= 0) return;
     setTexture(texture);
     for (int i = 0; i < 3; ++i)
-        m_vertices.push_back({p[i * 4], p[i * 4 + 1], p[i * 4 + 2], p[i * 4 + 3], color.r, color.g, color.b, color.a});
+        m_vertices.push_back(
+            {p[i * 4], p[i * 4 + 1], p[i * 4 + 2], p[i * 4 + 3], color.r, color.g, color.b, color.a});
 }
 
-void Painter2D::radial(unsigned texture, const Quad& q, Rgba color, float centreX, float centreY, float startTurns,
-                       float turns, bool clockwise) {
+void Painter2D::radial(unsigned texture, const Quad& q, Rgba color, float centreX, float centreY,
+                       float startTurns, float turns, bool clockwise) {
     turns = std::clamp(turns, 0.0f, 1.0f);
     if (turns <= 0 || color.a <= 0) return;
     const float width = q.x1 - q.x0, height = q.y1 - q.y0;
@@ -167,7 +173,8 @@ void Painter2D::clip(float x, float y, float width, float height) {
     flush();
     glEnable(GL_SCISSOR_TEST);
     glScissor(static_cast<GLint>(std::floor(x)), static_cast<GLint>(std::floor(y)),
-              static_cast<GLsizei>(std::max(0.0f, std::ceil(width))), static_cast<GLsizei>(std::max(0.0f, std::ceil(height))));
+              static_cast<GLsizei>(std::max(0.0f, std::ceil(width))),
+              static_cast<GLsizei>(std::max(0.0f, std::ceil(height))));
 }
 
 void Painter2D::unclip() {
@@ -178,9 +185,10 @@ void Painter2D::unclip() {
 void Painter2D::flush() {
     if (m_vertices.empty()) return;
     glBindTexture(GL_TEXTURE_2D, m_texture);
+    glUniform1i(m_uTextured, m_texture != m_white ? 1 : 0);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)), m_vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
+                 m_vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_vertices.size()));
     m_vertices.clear();
 }

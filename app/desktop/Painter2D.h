@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "app/desktop/GlProgram.h"
 #include "platform/render/Rgba.h"
+
+#include <string>
+#include <vector>
 
 namespace zandor {
 
@@ -14,8 +14,8 @@ namespace zandor {
 class Painter2D {
 public:
     struct Quad {
-        float x0, y0, x1, y1;   // pixels
-        float u0, v0, u1, v1;   // texture coordinates of the (x0, y0) and (x1, y1) corners
+        float x0, y0, x1, y1;  // pixels
+        float u0, v0, u1, v1;  // texture coordinates of the (x0, y0) and (x1, y1) corners
     };
 
     bool init(std::string& error);
@@ -27,8 +27,8 @@ public:
     // A pie-shaped part of a quad, for radial fills: what a hand turning about `centre` (fractions
     // of the quad, 0..1 from its lower-left corner) sweeps from `startTurns` (0 pointing up, a
     // quarter pointing right) over `turns` (0..1 of a full circle), clockwise or not.
-    void radial(unsigned texture, const Quad& quad, Rgba color, float centreX, float centreY, float startTurns,
-                float turns, bool clockwise);
+    void radial(unsigned texture, const Quad& quad, Rgba color, float centreX, float centreY,
+                float startTurns, float turns, bool clockwise);
     void triangle(unsigned texture, const float (&xyuv)[12], Rgba color);
     // Restricts what follows to a rectangle of pixels (nothing: the whole screen).
     void clip(float x, float y, float width, float height);
@@ -46,7 +46,7 @@ private:
 
     GlProgram m_program;
     unsigned m_vao = 0, m_vbo = 0, m_white = 0;
-    int m_uProjection = -1, m_uTexture = -1;
+    int m_uProjection = -1, m_uTexture = -1, m_uTextured = -1;
     int m_width = 1, m_height = 1;
     unsigned m_texture = 0;
     std::vector<Vertex> m_vertices;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/desktop/GlProgram.h"
+#include "platform/render/PrimitiveMesh.h"
+
 #include <array>
 #include <memory>
 #include <string>
-
-#include "app/desktop/GlProgram.h"
-#include "platform/render/PrimitiveMesh.h"
 
 namespace zandor {
 
@@ -39,8 +39,8 @@ private:
     GlProgram m_program;
     std::array<Mesh, kPrimitiveShapeCount> m_meshes{};
     struct {
-        int model, viewProjection, normalMatrix, tiling, color, texture, unlit, lightDirection, lightColor, ambient,
-            eye, fog, fogColor, fogRange, cutout;
+        int model, viewProjection, normalMatrix, tiling, color, texture, unlit, lightDirection, lightColor,
+            ambient, eye, fog, fogColor, fogRange, cutout, textured;
     } m_u{};
 };
 

@@ -26,8 +26,7 @@ bool writeScreenshot(const std::filesystem::path& file, int width, int height, s
     // GL gives the bottom row first; a PNG starts at the top. The window is opaque whatever
     // alpha the blending left behind.
     std::vector<std::uint8_t> rows(pixels.size());
-    for (std::size_t y = 0; y < h; ++y)
-        std::memcpy(&rows[(h - 1 - y) * w * 4], &pixels[y * w * 4], w * 4);
+    for (std::size_t y = 0; y < h; ++y) std::memcpy(&rows[(h - 1 - y) * w * 4], &pixels[y * w * 4], w * 4);
     for (std::size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
     if (!stbi_write_png(file.c_str(), width, height, 4, rows.data(), width * 4)) {
         error = "cannot write " + file.string();

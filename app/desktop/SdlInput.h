@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
-#include <vector>
-
 #include "app/desktop/DeviceEvent.h"
 #include "app/desktop/Window.h"
+
+#include <optional>
+#include <vector>
 
 union SDL_Event;
 typedef struct _SDL_GameController SDL_GameController;

@@ -1,5 +1,9 @@
 #include "app/desktop/TextRenderer.h"
 
+#include "app/desktop/Painter2D.h"
+#include "platform/core/Log.h"
+#include "platform/data/Resources.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
@@ -9,16 +13,12 @@
 #include <cmath>
 #include <iostream>
 
-#include "app/desktop/Painter2D.h"
-#include "platform/core/Log.h"
-#include "platform/data/Resources.h"
-
 namespace zandor {
 
 namespace {
 
-constexpr int kPageSize = 1024;   // pixels per side of an atlas page
-constexpr int kPadding = 1;       // empty pixels around each glyph, so filtering never bleeds
+constexpr int kPageSize = 1024;  // pixels per side of an atlas page
+constexpr int kPadding = 1;      // empty pixels around each glyph, so filtering never bleeds
 constexpr int kMaxPixelSize = 512;
 // Where a character missing from the asked font is looked for, in this order.
 constexpr std::array<std::string_view, 2> kFallbackFonts = {"Latin", "Chinese"};
@@ -71,7 +71,7 @@ std::vector<std::uint32_t> TextRenderer::decodeUtf8(std::string_view text) {
             c = (c << 6) | (next & 0x3Fu);
         }
         if (!valid) {
-            out.push_back(0xFFFD);   // shown as the replacement character; the rest goes on
+            out.push_back(0xFFFD);  // shown as the replacement character; the rest goes on
             ++i;
             continue;
         }
@@ -102,8 +102,11 @@ TextRenderer::Face* TextRenderer::faceFor(std::string_view font, int pixelSize) 
         std::string name(font);
         if (!m_warned[name]) {
             // The resources have logged which file is missing; the player sees it once here too.
-            std::cerr << "zandor: text in font '" << name
-                      << "' is not drawn: its font file is missing (install fonts-dejavu-core and fonts-wqy-microhei)\n";
+            const char* remedy = name == "Latin"     ? "install fonts-dejavu-core"
+                                 : name == "Chinese" ? "install fonts-wqy-microhei"
+                                                     : "add it to content/resources/fonts";
+            std::cerr << "zandor: text in font '" << name << "' is not drawn: its font file is missing ("
+                      << remedy << ")\n";
             m_warned[name] = true;
         }
         return nullptr;
@@ -128,7 +131,8 @@ bool TextRenderer::place(int width, int height, int& x, int& y) {
         glGenTextures(1, &page);
         glBindTexture(GL_TEXTURE_2D, page);
         std::vector<unsigned char> clear(static_cast<std::size_t>(kPageSize) * kPageSize * 4, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     clear.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -146,7 +150,8 @@ bool TextRenderer::place(int width, int height, int& x, int& y) {
 const TextRenderer::Glyph* TextRenderer::render(Face& face, const std::string& key, std::uint32_t codepoint) {
     Glyph glyph;
     int minx = 0, maxx = 0, miny = 0, maxy = 0;
-    if (TTF_GlyphMetrics32(face.font, codepoint, &minx, &maxx, &miny, &maxy, &glyph.advance) != 0) glyph.advance = 0;
+    if (TTF_GlyphMetrics32(face.font, codepoint, &minx, &maxx, &miny, &maxy, &glyph.advance) != 0)
+        glyph.advance = 0;
     glyph.height = face.lineHeight;
     SDL_Surface* rendered = TTF_RenderGlyph32_Blended(face.font, codepoint, SDL_Color{255, 255, 255, 255});
     SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
@@ -172,7 +177,8 @@ const TextRenderer::Glyph* TextRenderer::render(Face& face, const std::string& k
     return &m_glyphs.emplace(key, glyph).first->second;
 }
 
-const TextRenderer::Glyph* TextRenderer::glyph(std::string_view font, std::uint32_t codepoint, int pixelSize) {
+const TextRenderer::Glyph* TextRenderer::glyph(std::string_view font, std::uint32_t codepoint,
+                                               int pixelSize) {
     std::string key = std::string(font) + "|" + std::to_string(pixelSize) + "|" + std::to_string(codepoint);
     if (auto it = m_glyphs.find(key); it != m_glyphs.end()) return &it->second;
     Face* chosen = faceFor(font, pixelSize);
@@ -191,10 +197,10 @@ const TextRenderer::Glyph* TextRenderer::glyph(std::string_view font, std::uint3
     return render(*chosen, key, codepoint);
 }
 
-std::vector<TextRenderer::Line> TextRenderer::layout(const std::vector<std::uint32_t>& text, std::string_view font,
-                                                     int pixelSize, float maxWidth) {
+std::vector<TextRenderer::Line> TextRenderer::layout(const std::vector<std::uint32_t>& text,
+                                                     std::string_view font, int pixelSize, float maxWidth) {
     std::vector<Line> lines(1);
-    std::size_t lastBreak = 0;   // index into the current line's glyphs after a space, 0: none
+    std::size_t lastBreak = 0;  // index into the current line's glyphs after a space, 0: none
     float pen = 0;
     for (std::uint32_t c : text) {
         if (c == '\n') {
@@ -206,7 +212,8 @@ std::vector<TextRenderer::Line> TextRenderer::layout(const std::vector<std::uint
         const Glyph* g = glyph(font, c, pixelSize);
         if (!g) continue;
         Line& line = lines.back();
-        bool overflows = maxWidth > 0 && pen + static_cast<float>(g->advance) > maxWidth && !line.glyphs.empty();
+        bool overflows =
+            maxWidth > 0 && pen + static_cast<float>(g->advance) > maxWidth && !line.glyphs.empty();
         if (overflows && c != ' ') {
             Line next;
             std::size_t cut = isWide(c) ? line.glyphs.size() : lastBreak;
@@ -228,8 +235,9 @@ std::vector<TextRenderer::Line> TextRenderer::layout(const std::vector<std::uint
     for (Line& line : lines) {
         // Trailing spaces do not count towards the width, so centred text is centred.
         while (!line.glyphs.empty() && line.glyphs.back().first->texture == 0) line.glyphs.pop_back();
-        line.width = line.glyphs.empty() ? 0
-                                         : line.glyphs.back().second + static_cast<float>(line.glyphs.back().first->advance);
+        line.width = line.glyphs.empty()
+                         ? 0
+                         : line.glyphs.back().second + static_cast<float>(line.glyphs.back().first->advance);
     }
     return lines;
 }
@@ -245,8 +253,8 @@ std::pair<float, float> TextRenderer::measure(std::string_view utf8, std::string
     return {width, static_cast<float>(lines.size() * static_cast<std::size_t>(f->lineHeight))};
 }
 
-void TextRenderer::draw(Painter2D& painter, std::string_view utf8, std::string_view font, int pixelSize, float x,
-                        float y, float width, float height, TextPlacement placement, Rgba color) {
+void TextRenderer::draw(Painter2D& painter, std::string_view utf8, std::string_view font, int pixelSize,
+                        float x, float y, float width, float height, TextPlacement placement, Rgba color) {
     if (!m_ready || utf8.empty() || color.a <= 0) return;
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     Face* f = faceFor(font, pixelSize);
@@ -263,7 +271,8 @@ void TextRenderer::draw(Painter2D& painter, std::string_view utf8, std::string_v
             if (!g->texture) continue;
             float gx = left + penX;
             float gy = lineTop - static_cast<float>(g->height);
-            painter.image(g->texture, {gx, gy, gx + static_cast<float>(g->width), lineTop, g->u0, g->v0, g->u1, g->v1},
+            painter.image(g->texture,
+                          {gx, gy, gx + static_cast<float>(g->width), lineTop, g->u0, g->v0, g->u1, g->v1},
                           color);
         }
         top -= lineHeight;

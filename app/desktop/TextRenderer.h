@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/render/Rgba.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -7,8 +9,6 @@
 #include <string_view>
 #include <tuple>
 #include <vector>
-
-#include "platform/render/Rgba.h"
 
 // SDL_ttf's font type, forward-declared so that only the desktop's .cpp files include SDL.
 typedef struct _TTF_Font TTF_Font;
@@ -21,7 +21,7 @@ class Painter2D;
 struct TextPlacement {
     float horizontal = 0;
     float vertical = 1;
-    bool wrap = true;   // break lines at spaces (and between Chinese characters) to fit the width
+    bool wrap = true;  // break lines at spaces (and between Chinese characters) to fit the width
 };
 
 // Text drawn with SDL_ttf from a glyph cache: each glyph of a font at a pixel size is rendered
@@ -39,8 +39,8 @@ public:
     bool init(std::string& error);
 
     // Draws UTF-8 text into a box of pixels (lower-left corner x, y). pixelSize: [Limit: 1..512]
-    void draw(Painter2D& painter, std::string_view utf8, std::string_view font, int pixelSize, float x, float y,
-              float width, float height, TextPlacement placement, Rgba color);
+    void draw(Painter2D& painter, std::string_view utf8, std::string_view font, int pixelSize, float x,
+              float y, float width, float height, TextPlacement placement, Rgba color);
     // Width and height in pixels of the text laid out without a width limit.
     std::pair<float, float> measure(std::string_view utf8, std::string_view font, int pixelSize);
 
@@ -53,7 +53,7 @@ private:
     struct Glyph {
         unsigned texture = 0;
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-        int width = 0, height = 0;   // pixels of the glyph's image; height is the line height
+        int width = 0, height = 0;  // pixels of the glyph's image; height is the line height
         int advance = 0;
     };
     struct Face {
@@ -62,7 +62,7 @@ private:
         int ascent = 0;
     };
     struct Line {
-        std::vector<std::pair<const Glyph*, float>> glyphs;   // glyph and its x from the line start
+        std::vector<std::pair<const Glyph*, float>> glyphs;  // glyph and its x from the line start
         float width = 0;
     };
 
@@ -76,8 +76,8 @@ private:
                              float maxWidth);
 
     bool m_ready = false;
-    std::map<std::tuple<std::string, int, int>, Face> m_faces;   // file, face index, pixel size
-    std::map<std::string, Glyph, std::less<>> m_glyphs;          // "font|size|codepoint"
+    std::map<std::tuple<std::string, int, int>, Face> m_faces;  // file, face index, pixel size
+    std::map<std::string, Glyph, std::less<>> m_glyphs;         // "font|size|codepoint"
     std::map<std::string, bool, std::less<>> m_warned;
     // The atlas pages: shelves packed left to right, bottom to top.
     std::vector<unsigned> m_pages;

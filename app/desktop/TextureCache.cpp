@@ -1,9 +1,9 @@
 #include "app/desktop/TextureCache.h"
 
-#include <epoxy/gl.h>
-
 #include "platform/data/Resources.h"
 #include "platform/data/Texture.h"
+
+#include <epoxy/gl.h>
 
 namespace zandor {
 
@@ -29,7 +29,8 @@ unsigned TextureCache::bySpriteName(std::string_view folderAndName) {
 
 unsigned TextureCache::byTexture(const std::shared_ptr<const Texture>& texture) {
     if (!texture || texture->width <= 0 || texture->height <= 0 ||
-        texture->rgba.size() < static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4)
+        texture->rgba.size() <
+            static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4)
         return m_white;
     if (auto it = m_textures.find(texture.get()); it != m_textures.end()) return it->second.id;
     GLuint id = 0;

@@ -1,16 +1,17 @@
 #include "app/desktop/UiRenderer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/desktop/Painter2D.h"
 #include "app/desktop/TextRenderer.h"
 #include "app/desktop/TextureCache.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEvents.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zandor {
 
@@ -25,7 +26,8 @@ Rgba shade(const Graphic& graphic, float alpha) {
 Painter2D::Quad spriteQuad(const UiRect& r, const Sprite* sprite) {
     Painter2D::Quad q{r.x, r.y, r.x + r.width, r.y + r.height, 0, 1, 1, 0};
     if (sprite && sprite->texture && sprite->texture->width > 0 && sprite->texture->height > 0) {
-        const float w = static_cast<float>(sprite->texture->width), h = static_cast<float>(sprite->texture->height);
+        const float w = static_cast<float>(sprite->texture->width),
+                    h = static_cast<float>(sprite->texture->height);
         const PixelRect& p = sprite->rect;
         if (p.width > 0 && p.height > 0) {
             q.u0 = static_cast<float>(p.x) / w;
@@ -47,10 +49,21 @@ UiRect fitAspect(const UiRect& r, const Sprite& sprite) {
     return {r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
 }
 
+// Pixels per canvas unit of a text: the canvas's scale times the localScale of the element and
+// of everything between it and the canvas (a button that grows under the finger grows its label).
+float textScale(const UiElement& element, Vec2 screen) {
+    if (!element.canvas) return 1;
+    float scale = element.canvas->scaleFactor(screen);
+    const SceneObject* canvasObject = &element.canvas->object();
+    for (const SceneObject* o = element.object; o && o != canvasObject; o = o->parent())
+        scale *= std::fabs(o->transform().localScale.y);
+    return scale;
+}
+
 TextPlacement placementOf(TextAlignment alignment) {
     const int a = static_cast<int>(alignment);
     const float horizontal[] = {0, 0.5f, 1};
-    const float vertical[] = {1, 0.5f, 0};   // upper, middle, lower rows of the enumeration
+    const float vertical[] = {1, 0.5f, 0};  // upper, middle, lower rows of the enumeration
     return {horizontal[a % 3], vertical[a / 3], true};
 }
 
@@ -65,7 +78,7 @@ void UiRenderer::draw(UiEvents& ui) {
         else if (auto* raw = dynamic_cast<const RawImage*>(element.graphic))
             drawRawImage(element, *raw);
         else if (auto* text = dynamic_cast<const Text*>(element.graphic))
-            drawText(element, *text, element.canvas ? element.canvas->scaleFactor(screen) : 1.0f);
+            drawText(element, *text, textScale(element, screen));
     }
 }
 
@@ -77,7 +90,7 @@ void UiRenderer::drawImage(const UiElement& element, const Image& image) {
     if (sprite && sprite->texture && image.preserveAspect) rect = fitAspect(rect, *sprite);
     Painter2D::Quad q = spriteQuad(rect, sprite);
     if (image.type != ImageType::Filled) {
-        m_painter.image(texture, q, color);   // sliced and tiled sprites carry no borders here: drawn whole
+        m_painter.image(texture, q, color);  // sliced and tiled sprites carry no borders here: drawn whole
         return;
     }
     const float amount = image.fillAmount();
@@ -132,18 +145,20 @@ void UiRenderer::drawImage(const UiElement& element, const Image& image) {
 void UiRenderer::drawRawImage(const UiElement& element, const RawImage& raw) {
     const unsigned texture = raw.texture ? m_textures.byTexture(raw.texture) : m_textures.white();
     const UiRect& r = element.rect;
-    const UiRect& uv = raw.uvRect;   // fractions from the texture's lower-left corner
-    m_painter.image(texture,
-                    {r.x, r.y, r.x + r.width, r.y + r.height, uv.x, 1 - uv.y, uv.x + uv.width, 1 - (uv.y + uv.height)},
-                    shade(raw, element.alpha));
+    const UiRect& uv = raw.uvRect;  // fractions from the texture's lower-left corner
+    m_painter.image(
+        texture,
+        {r.x, r.y, r.x + r.width, r.y + r.height, uv.x, 1 - uv.y, uv.x + uv.width, 1 - (uv.y + uv.height)},
+        shade(raw, element.alpha));
 }
 
 void UiRenderer::drawText(const UiElement& element, const Text& text, float canvasScale) {
     if (text.text.empty()) return;
-    const int pixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(std::max(text.fontSize, 1)) * canvasScale)));
+    const int pixels = std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(std::max(text.fontSize, 1)) * canvasScale)));
     const UiRect& r = element.rect;
-    m_text.draw(m_painter, text.text, text.font, pixels, r.x, r.y, r.width, r.height, placementOf(text.alignment),
-                shade(text, element.alpha));
+    m_text.draw(m_painter, text.text, text.font, pixels, r.x, r.y, r.width, r.height,
+                placementOf(text.alignment), shade(text, element.alpha));
 }
 
 }  // namespace zandor

@@ -27,12 +27,14 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     // Without a display SDL would try X11 and Wayland, warn, and settle on the invisible driver;
     // saying so before it starts keeps the message to one line.
     if (!askedByName && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
-        error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set; use --headless to play without a window";
+        error =
+            "no display: neither DISPLAY nor WAYLAND_DISPLAY is set; use --headless to play without a window";
         return nullptr;
     }
     // With only an X display named, SDL would also probe Wayland, whose library complains on
     // standard error when that fails; asking for X11 alone keeps a dead display to our one line.
-    if (!askedByName && envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!askedByName && envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + SDL_GetError() + "; use --headless to play without a window";
@@ -54,8 +56,8 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
 
     std::unique_ptr<Window> window(new Window());
     window->m_driver = driver ? driver : "?";
-    window->m_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        settings.width, settings.height,
+    window->m_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, settings.width, settings.height,
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window->m_window) {
         error = std::string("no window: ") + SDL_GetError() + "; use --headless to play without a window";

@@ -13,7 +13,7 @@ struct PixelSize {
 };
 
 struct WindowSettings {
-    int width = 1280;   // screen coordinates; the GL drawable may have more pixels (high DPI)
+    int width = 1280;  // screen coordinates; the GL drawable may have more pixels (high DPI)
     int height = 720;
     std::string title = "Zandor";
 };
@@ -32,8 +32,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     SDL_Window* handle() const { return m_window; }
-    PixelSize drawableSize() const;   // GL pixels
-    PixelSize windowSize() const;     // screen coordinates, as mouse events give them
+    PixelSize drawableSize() const;  // GL pixels
+    PixelSize windowSize() const;    // screen coordinates, as mouse events give them
     bool fullscreen() const;
     void toggleFullscreen();
     void swap();
@@ -48,7 +48,7 @@ private:
     Window() = default;
 
     SDL_Window* m_window = nullptr;
-    void* m_context = nullptr;   // SDL_GLContext
+    void* m_context = nullptr;  // SDL_GLContext
     bool m_vsync = false;
     std::string m_driver;
     std::string m_glVersion;

@@ -13,9 +13,9 @@ class World;
 // and disabling another. Where nothing is drawn the sky colour shows.
 class Camera final : public Component {
 public:
-    float fieldOfView = 60;      // vertical, degrees [1, 179]
-    float nearClip = 0.1f;       // metres, > 0
-    float farClip = 1000;        // metres, > nearClip
+    float fieldOfView = 60;  // vertical, degrees [1, 179]
+    float nearClip = 0.1f;   // metres, > 0
+    float farClip = 1000;    // metres, > nearClip
     Rgba skyColor{0.55f, 0.7f, 0.88f, 1};
     int depth = 0;
 

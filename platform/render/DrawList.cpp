@@ -1,8 +1,5 @@
 #include "platform/render/DrawList.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -10,6 +7,9 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Model.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zandor {
 
@@ -64,7 +64,8 @@ public:
             case EffectKind::MuzzleFlash:
                 // A flattened burst facing along the barrel, slightly longer than wide.
                 item.mesh = PrimitiveShape::Sphere;
-                item.model = Mat4::pose(t.position(), t.rotation(), scale(scaleOfObject, Vec3{1, 1, 1.6f} * e.size));
+                item.model =
+                    Mat4::pose(t.position(), t.rotation(), scale(scaleOfObject, Vec3{1, 1, 1.6f} * e.size));
                 break;
             case EffectKind::Tracer: {
                 item.mesh = PrimitiveShape::Box;

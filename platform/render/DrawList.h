@@ -1,13 +1,13 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "platform/core/Math.h"
 #include "platform/render/Matrix.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/Rgba.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace zandor {
 
@@ -18,17 +18,17 @@ struct DrawItem {
     PrimitiveShape mesh = PrimitiveShape::Box;
     Mat4 model;
     Rgba color;
-    std::string texture;   // "folder/name", empty: none
+    std::string texture;  // "folder/name", empty: none
     float tiling = 1;
-    bool unlit = false;    // effects glow in their own colour
-    float viewDistance = 0;   // metres from the eye to the item's origin, for sorting
+    bool unlit = false;      // effects glow in their own colour
+    float viewDistance = 0;  // metres from the eye to the item's origin, for sorting
 };
 
 // Everything the 3D pass of a frame needs, read from the world without any GL: the renderer of
 // the desktop front end draws it, tests look at it. What is not active in the hierarchy (or
 // waits for destruction) is not in it.
 struct DrawList {
-    bool hasCamera = false;   // without one only the sky colour is shown
+    bool hasCamera = false;  // without one only the sky colour is shown
     Vec3 eye;
     Mat4 view, projection;
     Rgba sky{0, 0, 0, 1};
@@ -36,12 +36,12 @@ struct DrawList {
     Rgba fogColor;
     float fogStart = 0, fogEnd = 1;
 
-    Vec3 lightDirection{0, -1, 0};   // unit, the way the light travels
-    Rgba lightColor{1, 1, 1, 1};     // already multiplied by the intensity
+    Vec3 lightDirection{0, -1, 0};  // unit, the way the light travels
+    Rgba lightColor{1, 1, 1, 1};    // already multiplied by the intensity
     Rgba ambient{0.4f, 0.4f, 0.4f, 1};
 
     std::vector<DrawItem> opaque;
-    std::vector<DrawItem> transparent;   // farthest first, so that blending stacks right
+    std::vector<DrawItem> transparent;  // farthest first, so that blending stacks right
 
     // Where a world point lands in a viewport of that many pixels: x and y in pixels from the
     // lower-left corner, z the distance along the view (metres). Nullopt behind the eye.

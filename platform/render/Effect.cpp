@@ -1,10 +1,10 @@
 #include "platform/render/Effect.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zandor {
 

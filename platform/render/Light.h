@@ -15,8 +15,8 @@ class Light final : public Component {
 public:
     LightKind kind = LightKind::Directional;
     Rgba color{1, 0.97f, 0.9f, 1};
-    float intensity = 1;                    // multiplies color, >= 0
-    Rgba ambient{0.38f, 0.4f, 0.45f, 1};    // added to every lit surface
+    float intensity = 1;                  // multiplies color, >= 0
+    Rgba ambient{0.38f, 0.4f, 0.45f, 1};  // added to every lit surface
 
     static Light* current(const World& world);
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/core/Math.h"
+
 #include <array>
 #include <cmath>
-
-#include "platform/core/Math.h"
 
 namespace zandor {
 
@@ -33,7 +33,8 @@ struct Mat4 {
                 at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
     }
     Vec3 transformDirection(Vec3 d) const {
-        return {at(0, 0) * d.x + at(0, 1) * d.y + at(0, 2) * d.z, at(1, 0) * d.x + at(1, 1) * d.y + at(1, 2) * d.z,
+        return {at(0, 0) * d.x + at(0, 1) * d.y + at(0, 2) * d.z,
+                at(1, 0) * d.x + at(1, 1) * d.y + at(1, 2) * d.z,
                 at(2, 0) * d.x + at(2, 1) * d.y + at(2, 2) * d.z};
     }
     // The point after the perspective divide (clip space to normalised device coordinates).

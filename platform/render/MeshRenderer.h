@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-
 #include "platform/core/Component.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/Rgba.h"
+
+#include <string>
 
 namespace zandor {
 
@@ -17,7 +17,7 @@ public:
     // A sprite of the content ("folder/name"), multiplied with the colour; empty: none. A name
     // that does not load is logged once and drawn in the plain colour.
     std::string texture;
-    float tiling = 1;            // repeats of the texture across each face
+    float tiling = 1;  // repeats of the texture across each face
     // Drawn after everything opaque, blended by alpha and without hiding what is behind.
     bool transparent = false;
 

@@ -18,7 +18,8 @@ float jointAngle(const std::string& joint, const MotionPose& pose) {
 
 Mat4 turnAbout(Vec3 pivot, float radians) {
     if (radians == 0) return Mat4{};
-    return Mat4::translation(pivot) * Mat4::rotation(Quat::axisAngle({1, 0, 0}, radians)) * Mat4::translation(-pivot);
+    return Mat4::translation(pivot) * Mat4::rotation(Quat::axisAngle({1, 0, 0}, radians)) *
+           Mat4::translation(-pivot);
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ std::shared_ptr<const ModelDescription> Model::description() const {
 }
 
 void Model::onCreate() {
-    description();   // a missing model is reported when the scene loads, not when first drawn
+    description();  // a missing model is reported when the scene loads, not when first drawn
 }
 
 void Model::onFrame() {

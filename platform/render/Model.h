@@ -1,14 +1,14 @@
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/core/Component.h"
 #include "platform/render/Matrix.h"
 #include "platform/render/ModelLibrary.h"
 #include "platform/render/ProceduralMotion.h"
 #include "platform/render/Rgba.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace zandor {
 
@@ -18,13 +18,13 @@ namespace zandor {
 // bridge, a scenario script, a component.
 class Model final : public Component {
 public:
-    std::string model;    // the file content/models/<model>.json without its extension
-    Rgba tint;            // multiplies the colour of every part
+    std::string model;  // the file content/models/<model>.json without its extension
+    Rgba tint;          // multiplies the colour of every part
     float stateId = 0;
 
     void playHit();
     void playDeath();
-    void revive();   // standing again, still
+    void revive();  // standing again, still
     bool dead() const { return m_motion.deathAge >= 0; }
     const MotionState& motion() const { return m_motion; }
 

@@ -1,14 +1,14 @@
 #include "platform/render/ModelLibrary.h"
 
+#include "platform/core/Log.h"
+#include "platform/data/Resources.h"
+
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
-
-#include "platform/core/Log.h"
-#include "platform/data/Resources.h"
 
 namespace zandor {
 
@@ -23,7 +23,8 @@ std::string describeJson(const Json& json) {
 
 class ModelReader {
 public:
-    ModelReader(const std::string& file, std::vector<std::string>& problems) : m_file(file), m_problems(problems) {}
+    ModelReader(const std::string& file, std::vector<std::string>& problems)
+        : m_file(file), m_problems(problems) {}
 
     std::shared_ptr<ModelDescription> read(std::string_view text) {
         Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
@@ -82,11 +83,13 @@ private:
             for (const auto& [key, value] : j.items())
                 if (key != "name" && key != "parent" && key != "pivot")
                     problem(where + "." + key, "unknown key; expected name, parent or pivot");
-            if (model.findJoint(joint.name) >= 0) problem(where + ".name", "a second joint named \"" + joint.name + "\"");
+            if (model.findJoint(joint.name) >= 0)
+                problem(where + ".name", "a second joint named \"" + joint.name + "\"");
             if (auto p = j.find("parent"); p != j.end()) {
                 joint.parent = p->is_string() ? model.findJoint(p->get<std::string>()) : -1;
                 if (joint.parent < 0)
-                    problem(where + ".parent", "expected the name of a joint listed before, found " + describeJson(*p));
+                    problem(where + ".parent",
+                            "expected the name of a joint listed before, found " + describeJson(*p));
             }
             readVector(j, "pivot", where, joint.pivot);
             model.joints.push_back(std::move(joint));
@@ -104,16 +107,19 @@ private:
             }
             ModelPart part;
             for (const auto& [key, value] : p.items()) {
-                static const char* const kKeys[] = {"name", "joint", "mesh", "position", "rotation",
+                static const char* const kKeys[] = {"name",  "joint", "mesh",    "position",   "rotation",
                                                     "scale", "color", "texture", "transparent"};
                 if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
-                    problem(where + "." + key, "unknown key; expected name, joint, mesh, position, rotation, "
-                                               "scale, color, texture or transparent");
+                    problem(where + "." + key,
+                            "unknown key; expected name, joint, mesh, position, rotation, "
+                            "scale, color, texture or transparent");
             }
-            if (auto it = p.find("name"); it != p.end() && it->is_string()) part.name = it->get<std::string>();
+            if (auto it = p.find("name"); it != p.end() && it->is_string())
+                part.name = it->get<std::string>();
             if (auto it = p.find("joint"); it != p.end()) {
                 part.joint = it->is_string() ? model.findJoint(it->get<std::string>()) : -1;
-                if (part.joint < 0) problem(where + ".joint", "expected the name of a joint, found " + describeJson(*it));
+                if (part.joint < 0)
+                    problem(where + ".joint", "expected the name of a joint, found " + describeJson(*it));
             }
             auto mesh = p.find("mesh");
             int shape = -1;
@@ -121,8 +127,9 @@ private:
                 for (int s = 0; s < kPrimitiveShapeCount; ++s)
                     if (mesh->get<std::string>() == kShapes[s]) shape = s;
             if (shape < 0)
-                problem(where + ".mesh", "expected Box, Sphere, Capsule, Cylinder or Plane, found " +
-                                             (mesh == p.end() ? std::string("nothing") : describeJson(*mesh)));
+                problem(where + ".mesh",
+                        "expected Box, Sphere, Capsule, Cylinder or Plane, found " +
+                            (mesh == p.end() ? std::string("nothing") : describeJson(*mesh)));
             else
                 part.mesh = static_cast<PrimitiveShape>(shape);
             readVector(p, "position", where, part.position);

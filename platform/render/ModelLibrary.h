@@ -1,14 +1,14 @@
 #pragma once
 
+#include "platform/core/Math.h"
+#include "platform/render/PrimitiveMesh.h"
+#include "platform/render/Rgba.h"
+
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/Math.h"
-#include "platform/render/PrimitiveMesh.h"
-#include "platform/render/Rgba.h"
 
 namespace zandor {
 
@@ -27,7 +27,7 @@ namespace zandor {
 // motion (ProceduralMotion.h); other names stay still (a rotor can be turned by a component).
 struct ModelJoint {
     std::string name;
-    int parent = -1;   // index into joints, always lower than this joint's; -1: the root
+    int parent = -1;  // index into joints, always lower than this joint's; -1: the root
     Vec3 pivot;
 };
 
@@ -68,7 +68,7 @@ public:
     void clear();
 
 private:
-    std::map<std::string, std::shared_ptr<const ModelDescription>, std::less<>> m_models;   // by file
+    std::map<std::string, std::shared_ptr<const ModelDescription>, std::less<>> m_models;  // by file
 };
 
 }  // namespace zandor

@@ -62,7 +62,8 @@ void revolve(MeshData& mesh, const std::vector<ProfilePoint>& profile) {
             float angle = 2 * kPi * static_cast<float>(s) / kSegments;
             float cx = std::sin(angle), cz = std::cos(angle);
             // Seen from outside the angle grows to the viewer's left: u runs the other way.
-            addVertex(mesh, {p.radius * cx, p.y, p.radius * cz}, normalized({p.normalRadial * cx, p.normalY, p.normalRadial * cz}),
+            addVertex(mesh, {p.radius * cx, p.y, p.radius * cz},
+                      normalized({p.normalRadial * cx, p.normalY, p.normalRadial * cz}),
                       1 - static_cast<float>(s) / kSegments, p.v);
         }
     for (std::uint32_t ring = 0; ring + 1 < profile.size(); ++ring)
@@ -79,9 +80,9 @@ void revolve(MeshData& mesh, const std::vector<ProfilePoint>& profile) {
 void addHemisphere(std::vector<ProfilePoint>& profile, float r, float centre, bool up, float v0, float v1) {
     const int rings = kRings / 2;
     for (int i = 0; i <= rings; ++i) {
-        int k = up ? i : rings - i;   // lower half runs from the pole up to the equator
-        float phi = kPi / 2 * static_cast<float>(k) / rings;   // 0 at the equator
-        float radial = k == rings ? 0.0f : std::cos(phi);   // exactly 0 at the pole
+        int k = up ? i : rings - i;  // lower half runs from the pole up to the equator
+        float phi = kPi / 2 * static_cast<float>(k) / rings;  // 0 at the equator
+        float radial = k == rings ? 0.0f : std::cos(phi);     // exactly 0 at the pole
         float vertical = up ? std::sin(phi) : -std::sin(phi);
         float t = static_cast<float>(i) / rings;
         profile.push_back({r * radial, centre + r * vertical, radial, vertical, v0 + (v1 - v0) * t});
@@ -92,7 +93,7 @@ MeshData sphere() {
     MeshData mesh;
     std::vector<ProfilePoint> profile;
     for (int i = 0; i <= kRings; ++i) {
-        float theta = kPi * static_cast<float>(i) / kRings;   // 0 at the bottom pole
+        float theta = kPi * static_cast<float>(i) / kRings;  // 0 at the bottom pole
         // Exactly 0 at the poles, so that their triangles close without slivers.
         float radial = i == 0 || i == kRings ? 0.0f : std::sin(theta);
         float vertical = -std::cos(theta);
@@ -106,7 +107,7 @@ MeshData capsule() {
     MeshData mesh;
     std::vector<ProfilePoint> profile;
     addHemisphere(profile, 0.5f, -0.5f, false, 0.0f, 0.25f);
-    addHemisphere(profile, 0.5f, 0.5f, true, 0.75f, 1.0f);   // joined to the lower one by the side
+    addHemisphere(profile, 0.5f, 0.5f, true, 0.75f, 1.0f);  // joined to the lower one by the side
     revolve(mesh, profile);
     return mesh;
 }
@@ -158,11 +159,16 @@ void describeEnum(TypeBuilder<PrimitiveShape>& type) {
 
 MeshData buildPrimitive(PrimitiveShape shape) {
     switch (shape) {
-        case PrimitiveShape::Box: return box();
-        case PrimitiveShape::Sphere: return sphere();
-        case PrimitiveShape::Capsule: return capsule();
-        case PrimitiveShape::Cylinder: return cylinder();
-        case PrimitiveShape::Plane: return plane();
+        case PrimitiveShape::Box:
+            return box();
+        case PrimitiveShape::Sphere:
+            return sphere();
+        case PrimitiveShape::Capsule:
+            return capsule();
+        case PrimitiveShape::Cylinder:
+            return cylinder();
+        case PrimitiveShape::Plane:
+            return plane();
     }
     return box();
 }

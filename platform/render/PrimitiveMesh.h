@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/core/Reflection.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "platform/core/Reflection.h"
 
 namespace zandor {
 
@@ -20,8 +20,8 @@ inline constexpr int kPrimitiveShapeCount = 5;
 
 struct MeshVertex {
     float position[3];
-    float normal[3];   // unit length, pointing out of the shape
-    float uv[2];       // 0..1; v grows upwards on the surface
+    float normal[3];  // unit length, pointing out of the shape
+    float uv[2];      // 0..1; v grows upwards on the surface
 };
 
 // Triangles wind counter-clockwise seen from outside the shape (right-hand rule on the normal).

@@ -21,10 +21,14 @@ struct StatePose {
 
 StatePose statePose(int state) {
     switch (state) {
-        case 1: return {28 * kDegrees, 18 * kDegrees, -25 * kDegrees, 4 * kDegrees, kWalkStridesPerSecond};
-        case 2: return {45 * kDegrees, 35 * kDegrees, -35 * kDegrees, 12 * kDegrees, kRunStridesPerSecond};
-        case 3: return {0, 0, -80 * kDegrees, 0, 0};
-        default: return {0, 0, -25 * kDegrees, 0, 0};
+        case 1:
+            return {28 * kDegrees, 18 * kDegrees, -25 * kDegrees, 4 * kDegrees, kWalkStridesPerSecond};
+        case 2:
+            return {45 * kDegrees, 35 * kDegrees, -35 * kDegrees, 12 * kDegrees, kRunStridesPerSecond};
+        case 3:
+            return {0, 0, -80 * kDegrees, 0, 0};
+        default:
+            return {0, 0, -25 * kDegrees, 0, 0};
     }
 }
 
@@ -68,7 +72,8 @@ MotionPose poseFor(const MotionState& state) {
     pose.leftArm = s.armsRaised - s.armSwing * swing;
     pose.rightArm = s.armsRaised + s.armSwing * swing;
     pose.spine = s.lean;
-    if (state.hitAge >= 0) pose.spine -= 25 * kDegrees * std::sin(kPi * std::min(state.hitAge / kHitReactionSeconds, 1.0f));
+    if (state.hitAge >= 0)
+        pose.spine -= 25 * kDegrees * std::sin(kPi * std::min(state.hitAge / kHitReactionSeconds, 1.0f));
     if (state.deathAge >= 0) {
         float t = smoothstep(state.deathAge / kDeathFallSeconds);
         pose.fall = -kPi / 2 * t;

@@ -11,16 +11,16 @@ namespace zandor {
 // Fractions blend the two neighbours.
 struct MotionState {
     float stateId = 0;
-    float cyclePhase = 0;   // 0..1 through one stride; advanced by advanceMotion
-    float hitAge = -1;      // seconds since the hit reaction began; < 0: none playing
-    float deathAge = -1;    // seconds since the death fall began; < 0: alive
+    float cyclePhase = 0;  // 0..1 through one stride; advanced by advanceMotion
+    float hitAge = -1;     // seconds since the hit reaction began; < 0: none playing
+    float deathAge = -1;   // seconds since the death fall began; < 0: alive
 };
 
 struct MotionPose {
     float leftLeg = 0, rightLeg = 0;
     float leftArm = 0, rightArm = 0;
-    float spine = 0;   // the upper body about the hips
-    float fall = 0;    // the whole figure about its feet; -pi/2 lies on its back
+    float spine = 0;  // the upper body about the hips
+    float fall = 0;   // the whole figure about its feet; -pi/2 lies on its back
 };
 
 inline constexpr float kHitReactionSeconds = 0.35f;

@@ -14,7 +14,11 @@ struct Rgba {
     friend bool operator==(Rgba, Rgba) = default;
 
     static void describe(TypeBuilder<Rgba>& type) {
-        type.named("Rgba").field("r", &Rgba::r).field("g", &Rgba::g).field("b", &Rgba::b).field("a", &Rgba::a);
+        type.named("Rgba")
+            .field("r", &Rgba::r)
+            .field("g", &Rgba::g)
+            .field("b", &Rgba::b)
+            .field("a", &Rgba::a);
     }
 };
 

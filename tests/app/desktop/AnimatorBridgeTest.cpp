@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "app/desktop/AnimatorBridge.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Model.h"
+
+#include <gtest/gtest.h>
 
 namespace zandor {
 namespace {
@@ -53,7 +53,7 @@ TEST_F(AnimatorBridgeTest, TheModelStridesAsTheAnimatorsStateIdSays) {
 TEST_F(AnimatorBridgeTest, EnteringAHitStatePlaysTheReactionEveryTime) {
     for (const char* hit : {"Hitted_1", "Hitted_2", "Hitted_2"}) {
         SCOPED_TRACE(hit);
-        for (int i = 0; i < 30; ++i) frame();   // the last reaction is over
+        for (int i = 0; i < 30; ++i) frame();  // the last reaction is over
         ASSERT_LT(model->motion().hitAge, 0);
         animator->play(hit);
         frame();

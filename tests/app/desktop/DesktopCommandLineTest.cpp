@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
 #include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
 
 namespace zandor {
 namespace {
 
 TEST(DesktopCommandLine, WindowSizeAndScreenshotAreRead) {
-    ParsedCommandLine parsed =
-        parseCommandLine({"--window", "1024x600", "--screenshot-after", "2.5", "shots/level.png", "--scene", "ZandorGame"});
+    ParsedCommandLine parsed = parseCommandLine(
+        {"--window", "1024x600", "--screenshot-after", "2.5", "shots/level.png", "--scene", "ZandorGame"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.windowWidth, 1024);
     EXPECT_EQ(parsed.options.windowHeight, 600);

@@ -1,10 +1,4 @@
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
+#include "app/Game.h"
 #include "app/desktop/InputMapper.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -17,6 +11,13 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiEvents.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace zandor {
 namespace {
 
@@ -27,7 +28,9 @@ class Recorder final : public Component {
 public:
     static inline Calls* calls = nullptr;
     void note(std::string what) { calls->push_back(std::move(what)); }
-    static void describe(TypeBuilder<Recorder>& type) { type.named("Recorder").method("note", &Recorder::note); }
+    static void describe(TypeBuilder<Recorder>& type) {
+        type.named("Recorder").method("note", &Recorder::note);
+    }
 };
 
 constexpr float kFrame = 1.0f / 60;
@@ -55,8 +58,9 @@ protected:
         SceneObject& look = element("LookPad", canvas, {900, 300}, {400, 300});
         look.addComponent<Image>();
         auto& bindings = look.addComponent<PointerBindings>();
-        for (auto [list, what] : {std::pair{&bindings.beginDrag, "look begins"}, std::pair{&bindings.drag, "look drags"},
-                                  std::pair{&bindings.endDrag, "look ends"}})
+        for (auto [list, what] :
+             {std::pair{&bindings.beginDrag, "look begins"}, std::pair{&bindings.drag, "look drags"},
+              std::pair{&bindings.endDrag, "look ends"}})
             list->push_back(Binding{recorder->object(), "Recorder", "note", Value(what)});
 
         // Last, so that it is drawn over everything else.
@@ -152,7 +156,7 @@ TEST_F(InputMapperTest, AKeyWorksTheFirstControlAFingerCouldReach) {
     frame({DeviceEvent::keyUp("escape")});
     EXPECT_EQ(calls, Calls{"pause"}) << "the resume button is not on screen";
 
-    panel->setActive(true);   // covers the pause button
+    panel->setActive(true);  // covers the pause button
     frame();
     calls.clear();
     frame({DeviceEvent::keyDown("escape")});
@@ -165,7 +169,8 @@ TEST_F(InputMapperTest, AKeyWorksTheFirstControlAFingerCouldReach) {
 
 TEST_F(InputMapperTest, AControlHeldByTwoSourcesIsLetGoWithTheLast) {
     use(kPauseTable);
-    frame({DeviceEvent::keyDown("escape"), DeviceEvent::pad(DeviceEvent::Kind::PadButtonDown, GamepadButton::Start)});
+    frame({DeviceEvent::keyDown("escape"),
+           DeviceEvent::pad(DeviceEvent::Kind::PadButtonDown, GamepadButton::Start)});
     frame({DeviceEvent::keyUp("escape")});
     EXPECT_TRUE(pause->isPressed());
     EXPECT_EQ(calls, Calls{});
@@ -187,11 +192,12 @@ TEST_F(InputMapperTest, TheMouseIsAFingerOnTheControlsItClicksAndHoversOverThem)
 }
 
 TEST_F(InputMapperTest, StickKeysPushAFingerFromTheControlsCentreTowardsTheHeldWay) {
-    use(R"({"bindings": [{"stick": "/Canvas/Stick", "keys": ["w", "a", "s", "d"], "gamepad": ["left stick"], "reach": 0.8}]})");
+    use(R"({"bindings": [
+        {"stick": "/Canvas/Stick", "keys": ["w", "a", "s", "d"], "gamepad": ["left stick"], "reach": 0.8}]})");
     struct Case {
         const char* what;
         std::vector<DeviceEvent> hold, letGo;
-        float value;   // where the slider ends: the finger's x across it
+        float value;  // where the slider ends: the finger's x across it
     };
     const Case cases[] = {
         {"right", {DeviceEvent::keyDown("d")}, {DeviceEvent::keyUp("d")}, 0.9f},
@@ -200,8 +206,10 @@ TEST_F(InputMapperTest, StickKeysPushAFingerFromTheControlsCentreTowardsTheHeldW
          {DeviceEvent::keyDown("w"), DeviceEvent::keyDown("d")},
          {DeviceEvent::keyUp("w"), DeviceEvent::keyUp("d")},
          0.5f + 0.4f * 0.70710678f},
-        {"the gamepad's stick", {DeviceEvent::padAxis(DeviceEvent::Axis::LeftX, -0.5f)},
-         {DeviceEvent::padAxis(DeviceEvent::Axis::LeftX, 0)}, 0.3f},
+        {"the gamepad's stick",
+         {DeviceEvent::padAxis(DeviceEvent::Axis::LeftX, -0.5f)},
+         {DeviceEvent::padAxis(DeviceEvent::Axis::LeftX, 0)},
+         0.3f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,7 +236,7 @@ TEST_F(InputMapperTest, TheCapturedMouseDragsTheLookPadAndItsButtonsWorkTheirBin
     frame({DeviceEvent::mouseMove({10, 10}, {30, 5})});
     frame({DeviceEvent::mouseMove({10, 10}, {-20, 0})});
     EXPECT_EQ(calls, (Calls{"look begins", "look drags", "look drags"}));
-    for (int i = 0; i < 15; ++i) frame();   // a quarter of a second without motion
+    for (int i = 0; i < 15; ++i) frame();  // a quarter of a second without motion
     EXPECT_EQ(calls.back(), "look ends");
 
     calls.clear();
@@ -252,7 +260,7 @@ TEST_F(InputMapperTest, LosingFocusLetsGoOfEverythingHeldWithoutClickingIt) {
     frame({DeviceEvent::of(DeviceEvent::Kind::FocusLost)});
     EXPECT_FALSE(pause->isPressed());
     EXPECT_FALSE(input.key("w"));
-    frame({DeviceEvent::keyUp("escape")});   // the key comes up after the window is back
+    frame({DeviceEvent::keyUp("escape")});  // the key comes up after the window is back
     EXPECT_EQ(calls, Calls{});
 }
 
@@ -263,18 +271,22 @@ TEST(BindingTable, ProblemsNameTheEntryAndSayWhatWasExpected) {
     };
     const Case cases[] = {
         {"[]", "b.json: expected {\"bindings\": [ ... ]}"},
-        {R"({"bindings": [{"keys": ["p"]}]})", "b.json: bindings[0]: expected exactly one of press, stick or look"},
+        {R"({"bindings": [{"keys": ["p"]}]})",
+         "b.json: bindings[0]: expected exactly one of press, stick or look"},
         {R"({"bindings": [{"press": "PauseBtn"}]})",
-         "b.json: bindings[0].press: expected the path of a control such as \"/Canvas/HUD/PauseBtn\", found \"PauseBtn\""},
+         "b.json: bindings[0].press: expected the path of a control such as \"/Canvas/HUD/PauseBtn\", found "
+         "\"PauseBtn\""},
         {R"({"bindings": [{"press": "/A", "gamepad": ["trigger"]}]})",
          "b.json: bindings[0].gamepad: \"trigger\" is not a gamepad button or trigger"},
         {R"({"bindings": [{"stick": "/A", "keys": ["w", "a"]}]})",
          "b.json: bindings[0].keys: a stick takes four keys: up, left, down, right"},
         {R"({"bindings": [{"press": "/A", "mouse": true}]})",
          "b.json: bindings[0].mouse: only a look binding takes \"mouse\": true or false"},
-        {R"({"bindings": [{"stick": "/A", "reach": 3}]})", "b.json: bindings[0].reach: expected a number from 0 to 1, found 3"},
+        {R"({"bindings": [{"stick": "/A", "reach": 3}]})",
+         "b.json: bindings[0].reach: expected a number from 0 to 1, found 3"},
         {R"({"bindings": [{"press": "/A", "key": ["p"]}]})",
-         "b.json: bindings[0].key: unknown key; expected press, stick, look, keys, gamepad, mouse, reach or speed"},
+         "b.json: bindings[0].key: unknown key; expected press, stick, look, keys, gamepad, mouse, reach or "
+         "speed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -294,6 +306,44 @@ TEST(BindingTable, TheGamesTableReadsCleanly) {
     std::vector<std::string> problems;
     EXPECT_FALSE(parseBindings(text.str(), "input/bindings.json", problems).empty());
     EXPECT_EQ(problems, std::vector<std::string>{});
+}
+
+// The game's own table on the game scene: Enter starts the level from its objective panel, Esc
+// pauses it and Esc again resumes it, all through the panels' buttons.
+TEST(GameShortcuts, TheGamesTableWorksTheGameScenesPanels) {
+    Log::setEcho(false);
+    const std::filesystem::path content = ZANDOR_CONTENT_DIR;
+    Game game({content, std::nullopt});
+    ASSERT_TRUE(game.ready());
+    ASSERT_TRUE(game.world().loadScene("ZandorGame"));
+    game.input().setScreenSize(1280, 720);
+    InputMapper mapper(game.input(), game.ui());
+    mapper.loadBindings(content / "input/bindings.json");
+    auto frame = [&](std::vector<DeviceEvent> events = {}) {
+        for (const DeviceEvent& e : events) mapper.handle(e);
+        mapper.update(kFrame);
+        game.step(kFrame);
+    };
+    auto active = [&](const char* path) { return game.world().objectAtPath(path)->activeInHierarchy(); };
+    for (int i = 0; i < 10; ++i) frame();
+    ASSERT_TRUE(active("/Canvas/ObjectivePanel"));
+
+    frame({DeviceEvent::keyDown("escape")});
+    frame({DeviceEvent::keyUp("escape")});
+    EXPECT_FALSE(active("/Canvas/PausePanel")) << "the objective panel covers the pause button";
+    frame({DeviceEvent::keyDown("return")});
+    EXPECT_TRUE(active("/Canvas/ObjectivePanel")) << "a button clicks when it is let go";
+    frame({DeviceEvent::keyUp("return")});
+    EXPECT_FALSE(active("/Canvas/ObjectivePanel"));
+
+    frame({DeviceEvent::keyDown("escape")});
+    frame({DeviceEvent::keyUp("escape")});
+    EXPECT_TRUE(active("/Canvas/PausePanel"));
+    EXPECT_EQ(game.world().time().timeScale(), 0);
+    frame({DeviceEvent::pad(DeviceEvent::Kind::PadButtonDown, GamepadButton::Start)});
+    frame({DeviceEvent::pad(DeviceEvent::Kind::PadButtonUp, GamepadButton::Start)});
+    EXPECT_FALSE(active("/Canvas/PausePanel")) << "the gamepad's start resumes";
+    EXPECT_EQ(game.world().time().timeScale(), 1);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "app/desktop/MutingMixer.h"
 #include "platform/audio/RecordingMixer.h"
+
+#include <gtest/gtest.h>
 
 namespace zandor {
 namespace {
@@ -17,13 +17,14 @@ std::vector<float> volumes(const RecordingMixer& mixer) {
 TEST(MutingMixer, MutingSilencesEveryVoiceWithoutStoppingItAndUnmutingRestoresItsVolume) {
     RecordingMixer device;
     MutingMixer mixer(device);
-    auto clip = std::make_shared<AudioClip>(AudioClip{"music", 22050, 1, std::vector<std::int16_t>(22050 * 60)});
+    auto clip =
+        std::make_shared<AudioClip>(AudioClip{"music", 22050, 1, std::vector<std::int16_t>(22050 * 60)});
     VoiceId music = mixer.play({clip, 0.6f, true, false, "/Music"});
     VoiceId shot = mixer.play({clip, 0.9f, false, true, "/Gun"});
 
     mixer.setMuted(true);
     EXPECT_EQ(volumes(device), (std::vector<float>{0, 0}));
-    mixer.setVolume(music, 0.3f);   // a fade while minimised is kept for later
+    mixer.setVolume(music, 0.3f);  // a fade while minimised is kept for later
     VoiceId late = mixer.play({clip, 0.5f, false, true, "/Gun"});
     EXPECT_EQ(volumes(device), (std::vector<float>{0, 0, 0}));
     EXPECT_TRUE(mixer.isPlaying(music));

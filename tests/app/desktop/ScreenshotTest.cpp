@@ -1,3 +1,10 @@
+#include "app/Game.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/ImageDecoder.h"
+#include "platform/render/DrawList.h"
+#include "platform/ui/UiEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,13 +12,6 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-
-#include "app/Game.h"
-#include "platform/core/Log.h"
-#include "platform/core/SceneObject.h"
-#include "platform/data/ImageDecoder.h"
-#include "platform/render/DrawList.h"
-#include "platform/ui/UiEvents.h"
 
 namespace zandor {
 namespace {
@@ -37,7 +37,9 @@ struct ScreenshotCase {
 
 // Later scenes join this table.
 const ScreenshotCase kScenes[] = {
-    {"ZandorGame", "ZandorGame", 1.0,
+    {"ZandorGame",
+     "ZandorGame",
+     1.0,
      {{"/Canvas/HUD/PlayerHealthBar", true, Hue::Green}, {"/Environment/RedCrate", false, Hue::Red}}},
 };
 
@@ -97,7 +99,8 @@ class Screenshot : public ::testing::TestWithParam<std::tuple<ScreenshotCase, Di
 
 TEST_P(Screenshot, TheGameDrawsTheSceneAndItsHudWhereTheyAre) {
     const auto& [c, display] = GetParam();
-    if (display == Display::Xvfb && !hasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (tools/packages.txt has it)";
+    if (display == Display::Xvfb && !hasXvfbRun())
+        GTEST_SKIP() << "xvfb-run is not installed (tools/packages.txt has it)";
     const std::string tag = std::string(c.name) + (display == Display::Xvfb ? "-xvfb" : "-offscreen");
     const std::filesystem::path shotFile = scratch(tag + ".png"), log = scratch(tag + ".log");
     std::filesystem::remove(shotFile);
@@ -105,10 +108,12 @@ TEST_P(Screenshot, TheGameDrawsTheSceneAndItsHudWhereTheyAre) {
     std::ostringstream command;
     if (display == Display::Xvfb)
         command << "xvfb-run -a -s '-screen 0 " << kWidth << "x" << kHeight << "x24' ";
-    else
-        command << "env SDL_VIDEODRIVER=offscreen ";
-    command << "'" << ZANDOR_EXECUTABLE << "' --scene '" << c.scene << "' --window " << kWidth << "x" << kHeight
-            << " --screenshot-after " << c.seconds << " '" << shotFile.string() << "' --data-dir '"
+    // Under the sanitizers the GL driver's own allocations, made in a library unloaded at exit,
+    // read as leaks with no frame of ours; our code's leaks are caught by the tests in-process.
+    command << "env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+    if (display == Display::Offscreen) command << "SDL_VIDEODRIVER=offscreen ";
+    command << "'" << ZANDOR_EXECUTABLE << "' --scene '" << c.scene << "' --window " << kWidth << "x"
+            << kHeight << " --screenshot-after " << c.seconds << " '" << shotFile.string() << "' --data-dir '"
             << scratch(tag + "-data").string() << "' > '" << log.string() << "' 2>&1";
     ASSERT_EQ(std::system(command.str().c_str()), 0) << command.str() << "\n" << readFile(log);
 
@@ -146,15 +151,18 @@ TEST_P(Screenshot, TheGameDrawsTheSceneAndItsHudWhereTheyAre) {
         }
         ASSERT_TRUE(at.x >= 0 && at.x < kWidth && at.y >= 0 && at.y < kHeight) << "off the screen";
         Pixel p = around(shot, at.x, at.y);
-        EXPECT_TRUE(shows(p, probe.hue)) << "at (" << at.x << ", " << at.y << ") the screenshot shows " << describe(p);
+        EXPECT_TRUE(shows(p, probe.hue))
+            << "at (" << at.x << ", " << at.y << ") the screenshot shows " << describe(p);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Screenshot,
-                         ::testing::Combine(::testing::ValuesIn(kScenes), ::testing::Values(Display::Xvfb, Display::Offscreen)),
+                         ::testing::Combine(::testing::ValuesIn(kScenes),
+                                            ::testing::Values(Display::Xvfb, Display::Offscreen)),
                          [](const auto& param) {
                              return std::string(std::get<0>(param.param).name) +
-                                    (std::get<1>(param.param) == Display::Xvfb ? "UnderXvfb" : "OnTheOffscreenDriver");
+                                    (std::get<1>(param.param) == Display::Xvfb ? "UnderXvfb"
+                                                                               : "OnTheOffscreenDriver");
                          });
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -8,6 +6,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTypes.h"
+
+#include <gtest/gtest.h>
 
 namespace zandor {
 namespace {
@@ -25,7 +25,8 @@ protected:
         return o.addComponent<Camera>();
     }
 
-    MeshRenderer& addBox(const std::string& name, Vec3 position, Rgba color = {}, SceneObject* parent = nullptr) {
+    MeshRenderer& addBox(const std::string& name, Vec3 position, Rgba color = {},
+                         SceneObject* parent = nullptr) {
         SceneObject& o = world.createObject(name, parent);
         o.transform().localPosition = position;
         auto& r = o.addComponent<MeshRenderer>();
@@ -52,7 +53,7 @@ TEST_F(DrawListTest, OnlyWhatIsActiveInTheHierarchyIsDrawn) {
     hiddenParent.setActive(false);
     addBox("Disabled", {}, {0.3f, 0, 0, 1}).setEnabled(false);
     MeshRenderer& doomed = addBox("Destroyed", {}, {0.4f, 0, 0, 1});
-    world.destroy(doomed.object());   // drawn no more from the moment it is asked, before the frame ends
+    world.destroy(doomed.object());  // drawn no more from the moment it is asked, before the frame ends
 
     EXPECT_EQ(reds(draw().opaque), std::vector<float>{0.1f});
     hiddenParent.setActive(true);
@@ -81,8 +82,8 @@ TEST_F(DrawListTest, PointsLandOnScreenWhereTheCameraSeesThem) {
     struct Case {
         const char* what;
         Vec3 cameraEuler;
-        Vec3 offsetInCameraSpace;   // right, up, forward
-        float expectX, expectY;     // pixels from the lower-left corner
+        Vec3 offsetInCameraSpace;  // right, up, forward
+        float expectX, expectY;    // pixels from the lower-left corner
     };
     const Case cases[] = {
         {"straight ahead", {0, 0, 0}, {0, 0, 10}, kWidth / 2, kHeight / 2},
@@ -132,10 +133,10 @@ TEST_F(DrawListTest, SeeThroughItemsComeAfterTheOpaqueOnesFarthestFirst) {
 TEST_F(DrawListTest, TheSunShinesAlongItsForwardWithItsIntensity) {
     addCamera("Eye", {});
     DrawList unlit = draw();
-    EXPECT_LT(unlit.lightDirection.y, -0.5f);   // a default sun from above
+    EXPECT_LT(unlit.lightDirection.y, -0.5f);  // a default sun from above
 
     SceneObject& sun = world.createObject("Sun");
-    sun.transform().localRotation = Quat::euler({90, 0, 0});   // pitched down: shining straight down
+    sun.transform().localRotation = Quat::euler({90, 0, 0});  // pitched down: shining straight down
     Light& light = sun.addComponent<Light>();
     light.color = {1, 0.5f, 0.25f, 1};
     light.intensity = 2;

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Effect.h"
+
+#include <gtest/gtest.h>
 
 namespace zandor {
 namespace {
@@ -51,7 +51,7 @@ TEST_F(EffectTest, AShotEffectFadesOverItsLifetimeAndThenIsGone) {
         }
         EXPECT_FALSE(object) << "an effect made for one shot destroys itself";
         ASSERT_GE(alphas.size(), 10u);
-        EXPECT_LE(alphas.size(), 17u);   // 0.25 s of 1/60 s frames, give or take the frame it ends in
+        EXPECT_LE(alphas.size(), 17u);  // 0.25 s of 1/60 s frames, give or take the frame it ends in
         EXPECT_TRUE(std::is_sorted(alphas.rbegin(), alphas.rend())) << "never brightens as it ages";
         EXPECT_LT(alphas.back(), alphas.front() / 2);
     }
@@ -65,7 +65,7 @@ TEST_F(EffectTest, AKeptMuzzleFlashHidesWhenDoneAndShowsAgainOnEachActivation) {
     ASSERT_TRUE(Ref<SceneObject>(flash.object()));
 
     flash.object().setActive(false);
-    flash.object().setActive(true);   // the weapon shows it for the next shot
+    flash.object().setActive(true);  // the weapon shows it for the next shot
     EXPECT_EQ(drawn().size(), 1u);
 }
 
@@ -75,7 +75,7 @@ TEST_F(EffectTest, APuffGrowsAndATracerFliesAlongItsForward) {
     Effect& tracer = spawn(EffectKind::Tracer, 1);
     tracer.speed = 100;
     tracer.length = 2;
-    tracer.object().transform().localRotation = Quat::euler({0, 90, 0});   // shot towards +x
+    tracer.object().transform().localRotation = Quat::euler({0, 90, 0});  // shot towards +x
     for (int i = 0; i < 30; ++i) world.step(kFrame);
 
     EXPECT_NEAR(puff.currentSize(), 0.6f, 0.02f);
@@ -83,7 +83,7 @@ TEST_F(EffectTest, APuffGrowsAndATracerFliesAlongItsForward) {
     ASSERT_EQ(items.size(), 2u);
     for (const DrawItem& item : items) {
         Vec3 centre = item.model.transformPoint({});
-        if (item.mesh == PrimitiveShape::Box) {   // the tracer: half a second at 100 m/s, plus half its length
+        if (item.mesh == PrimitiveShape::Box) {  // the tracer: half a second at 100 m/s, plus half its length
             EXPECT_NEAR(centre.x, 50 + 1, 1.0f);
             EXPECT_NEAR(centre.z, 10, 1e-3f);
         } else {

@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -12,6 +6,12 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/Model.h"
 #include "platform/render/RenderTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace zandor {
 namespace {
@@ -50,7 +50,7 @@ TEST(Model, TheSoldierHasTheJointsTheMotionMovesAndStandsOnItsFeet) {
     MotionState still;
     EXPECT_GT(partAt(*model, "head", still).y, 1.5f);
     EXPECT_LT(partAt(*model, "leftBoot", still).y, 0.1f);
-    EXPECT_LT(partAt(*model, "leftBoot", still).x, 0);   // left is -x: the model looks along +z
+    EXPECT_LT(partAt(*model, "leftBoot", still).x, 0);  // left is -x: the model looks along +z
     EXPECT_GT(partAt(*model, "rifle", still).x, 0);
 }
 
@@ -66,13 +66,15 @@ TEST(Model, BrokenDescriptionsNameThePlaceAndWhatWasExpected) {
          "m.json: parts[0].mesh: expected Box, Sphere, Capsule, Cylinder or Plane, found \"Cube\""},
         {"{\"parts\": [{\"mesh\": \"Box\", \"joint\": \"tail\"}]}",
          "m.json: parts[0].joint: expected the name of a joint, found \"tail\""},
-        {"{\"parts\": [{\"mesh\": \"Box\", \"scale\": [1, 2]}]}", "m.json: parts[0].scale: expected [x, y, z], found [1,2]"},
+        {"{\"parts\": [{\"mesh\": \"Box\", \"scale\": [1, 2]}]}",
+         "m.json: parts[0].scale: expected [x, y, z], found [1,2]"},
         {"{\"parts\": [{\"mesh\": \"Box\", \"color\": \"red\"}]}",
          "m.json: parts[0].color: expected [r, g, b] or [r, g, b, a] from 0 to 1, found \"red\""},
         {"{\"joints\": [{\"name\": \"arm\", \"parent\": \"body\"}], \"parts\": [{\"mesh\": \"Box\"}]}",
          "m.json: joints[0].parent: expected the name of a joint listed before, found \"body\""},
         {"{\"parts\": [{\"mesh\": \"Box\", \"colour\": [1, 0, 0]}]}",
-         "m.json: parts[0].colour: unknown key; expected name, joint, mesh, position, rotation, scale, color, "
+         "m.json: parts[0].colour: unknown key; expected name, joint, mesh, position, rotation, scale, "
+         "color, "
          "texture or transparent"},
     };
     for (const Case& c : cases) {
@@ -93,17 +95,18 @@ TEST(ProceduralMotion, AStrideSwingsLegsAndArmsOppositeAndRunningSwingsWider) {
         s.cyclePhase = phase;
         return partAt(*model, "leftBoot", s).z - partAt(*model, "rightBoot", s).z;
     };
-    EXPECT_NEAR(stride(0, 0.25f), 0, 1e-4f);   // idle: feet side by side
+    EXPECT_NEAR(stride(0, 0.25f), 0, 1e-4f);  // idle: feet side by side
     float walk = stride(1, 0.25f);
-    EXPECT_LT(walk, -0.3f);                     // left foot back...
-    EXPECT_NEAR(stride(1, 0.75f), -walk, 1e-4f);   // ...and forward half a stride later
-    EXPECT_LT(stride(2, 0.25f), walk - 0.2f);   // a run reaches further
-    EXPECT_NEAR(stride(1.5f, 0.25f), (walk + stride(2, 0.25f)) / 2, 0.05f);   // blends between
+    EXPECT_LT(walk, -0.3f);                       // left foot back...
+    EXPECT_NEAR(stride(1, 0.75f), -walk, 1e-4f);  // ...and forward half a stride later
+    EXPECT_LT(stride(2, 0.25f), walk - 0.2f);     // a run reaches further
+    EXPECT_NEAR(stride(1.5f, 0.25f), (walk + stride(2, 0.25f)) / 2, 0.05f);  // blends between
 
     MotionState walking;
     walking.stateId = 1;
     walking.cyclePhase = 0.25f;
-    EXPECT_GT(partAt(*model, "leftHand", walking).z, partAt(*model, "rightHand", walking).z);   // left hand forward
+    EXPECT_GT(partAt(*model, "leftHand", walking).z,
+              partAt(*model, "rightHand", walking).z);  // left hand forward
 }
 
 TEST(ProceduralMotion, AHitSnapsTheUpperBodyBackAndItRecovers) {
@@ -132,7 +135,7 @@ TEST(ProceduralMotion, ADeathFallLaysTheFigureOnItsBackAndItStaysDown) {
     for (int i = 0; i < 60; ++i) advanceMotion(state, 1.0f / 30);
     Vec3 down = partAt(*model, "head", state);
     EXPECT_LT(down.y, 0.35f);
-    EXPECT_LT(down.z, -1.3f);   // behind where it stood
+    EXPECT_LT(down.z, -1.3f);  // behind where it stood
 }
 
 class ModelInWorld : public ::testing::Test {
@@ -154,7 +157,7 @@ TEST_F(ModelInWorld, AModelIsDrawnAsItsPartsAtItsObjectsPoseTinted) {
     eye.addComponent<Camera>();
     SceneObject& enemy = world.createObject("Terrorist");
     enemy.transform().localPosition = {2, 0, 0};
-    enemy.transform().localRotation = Quat::euler({0, 180, 0});   // facing the camera
+    enemy.transform().localRotation = Quat::euler({0, 180, 0});  // facing the camera
     Model& model = enemy.addComponent<Model>();
     model.model = "Soldier";
     model.tint = {0.5f, 1, 1, 1};

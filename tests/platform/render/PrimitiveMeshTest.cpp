@@ -1,9 +1,9 @@
+#include "platform/render/PrimitiveMesh.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-
-#include "platform/render/PrimitiveMesh.h"
 
 namespace zandor {
 namespace {
@@ -14,7 +14,7 @@ Vec3 normal(const MeshVertex& v) { return {v.normal[0], v.normal[1], v.normal[2]
 struct ShapeCase {
     PrimitiveShape shape;
     const char* name;
-    Vec3 min, max;   // the documented unscaled bounds
+    Vec3 min, max;  // the documented unscaled bounds
 };
 
 const ShapeCase kShapes[] = {
@@ -43,7 +43,7 @@ TEST(PrimitiveMesh, EveryTriangleFacesOutwardAndAgreesWithItsNormals) {
             const MeshVertex& d = mesh.vertices[mesh.indices[i + 2]];
             Vec3 face = cross(position(b) - position(a), position(d) - position(a));
             if (length(face) < 1e-9f) {
-                ++degenerate;   // the poles of a sphere close with zero-area slivers
+                ++degenerate;  // the poles of a sphere close with zero-area slivers
                 continue;
             }
             Vec3 normals = normal(a) + normal(b) + normal(d);
@@ -81,7 +81,8 @@ TEST(PrimitiveMesh, ShapesHaveTheirDocumentedSizes) {
 }
 
 // The rate at which a texture coordinate grows along a direction across a triangle.
-float gradientAlong(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c, int coordinate, Vec3 direction) {
+float gradientAlong(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c, int coordinate,
+                    Vec3 direction) {
     Vec3 e1 = position(b) - position(a), e2 = position(c) - position(a);
     float d1 = b.uv[coordinate] - a.uv[coordinate], d2 = c.uv[coordinate] - a.uv[coordinate];
     float g11 = dot(e1, e1), g12 = dot(e1, e2), g22 = dot(e2, e2);
@@ -105,9 +106,9 @@ TEST(PrimitiveMesh, TexturesReadTheRightWayRoundFromOutside) {
             if (length(cross(position(b) - position(a), position(d) - position(a))) < 1e-9f) continue;
             Vec3 up, right;
             if (std::fabs(n.y) < 0.1f) {
-                up = {0, 1, 0};   // a side: the shape's +y is up
+                up = {0, 1, 0};  // a side: the shape's +y is up
             } else if (n.y > 0.999f && normal(a).y > 0.999f && normal(b).y > 0.999f && normal(d).y > 0.999f) {
-                up = {0, 0, 1};   // a flat top, seen from above with +z as up
+                up = {0, 0, 1};  // a flat top, seen from above with +z as up
             } else {
                 continue;
             }
