@@ -325,7 +325,11 @@ void UiEvents::moveTo(PointerState& state, int pointerId, Vec2 position) {
     if (state.dragging) send(dragTarget, PointerEventKind::Drag, event);
 }
 
-void UiEvents::pointerUp(int pointerId, Vec2 position) {
+void UiEvents::pointerUp(int pointerId, Vec2 position) { lift(pointerId, position, true); }
+
+void UiEvents::pointerCancel(int pointerId, Vec2 position) { lift(pointerId, position, false); }
+
+void UiEvents::lift(int pointerId, Vec2 position, bool mayClick) {
     if (!acceptEvent("pointer up", pointerId, position)) return;
     auto it = m_pointers.find(pointerId);
     if (it == m_pointers.end() || !it->second.down) {
@@ -340,7 +344,8 @@ void UiEvents::pointerUp(int pointerId, Vec2 position) {
     PointerEvent event{pointerId, position, {}, state.pressPosition, hit, state.dragging};
     SceneObject* press = state.pressTarget.get();
     send(press, PointerEventKind::Up, event);
-    if (press && handlerFor(hit, PointerEventKind::Click) == press) send(press, PointerEventKind::Click, event);
+    if (mayClick && press && handlerFor(hit, PointerEventKind::Click) == press)
+        send(press, PointerEventKind::Click, event);
     if (state.dragging) send(state.dragTarget.get(), PointerEventKind::EndDrag, event);
 
     state.down = false;
@@ -359,8 +364,8 @@ void UiEvents::routeTouches(const Input& input) {
         switch (touch.phase) {
             case TouchPhase::Began: pointerDown(touch.fingerId, touch.position); break;
             case TouchPhase::Moved: pointerMove(touch.fingerId, touch.position); break;
-            case TouchPhase::Ended:
-            case TouchPhase::Canceled: pointerUp(touch.fingerId, touch.position); break;
+            case TouchPhase::Ended: pointerUp(touch.fingerId, touch.position); break;
+            case TouchPhase::Canceled: pointerCancel(touch.fingerId, touch.position); break;
             case TouchPhase::Stationary: break;
         }
     }

@@ -78,10 +78,12 @@ public:
     void pointerDown(int pointerId, Vec2 position);
     void pointerMove(int pointerId, Vec2 position);
     void pointerUp(int pointerId, Vec2 position);
+    // The pointer was taken away (the game lost focus): it is released, but nothing is clicked.
+    void pointerCancel(int pointerId, Vec2 position);
     bool isPointerDown(int pointerId) const;
 
-    // Routes this frame's touches of the input service by phase (began: down, moved: move, ended
-    // or canceled: up) and takes the screen size from it. Call it once per frame, after feeding
+    // Routes this frame's touches of the input service by phase (began: down, moved: move, ended:
+    // up, canceled: cancel) and takes the screen size from it. Call it once per frame, after feeding
     // the input and before stepping the world.
     void routeTouches(const Input& input);
 
@@ -111,6 +113,7 @@ public:
     void endOfFrame(World&) override { m_dirty = true; }
 
 private:
+    void lift(int pointerId, Vec2 position, bool mayClick);
     struct PointerState {
         bool down = false;
         bool touchLike = true;

@@ -253,6 +253,13 @@ TEST_F(PointerRouting, TouchesOfTheInputServiceAreRoutedByTheirPhase) {
     EXPECT_EQ(journal, (Journal{"Pad:pointerEnter", "Pad:pointerDown", "Pad:pointerUp", "Pad:pointerClick",
                                 "Pad:pointerExit"}))
         << "a tap within one frame is not lost";
+
+    // A touch taken away (the game lost focus) lets go of what it held without clicking it.
+    journal.clear();
+    frame([&] { input.touchDown(6, {100, 100}); });
+    frame([&] { input.cancelTouches(); });
+    frame([] {});
+    EXPECT_EQ(journal, (Journal{"Pad:pointerEnter", "Pad:pointerDown", "Pad:pointerUp", "Pad:pointerExit"}));
 }
 
 TEST_F(PointerRouting, BadPointerInputIsLoggedAndIgnored) {
