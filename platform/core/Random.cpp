@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include <cmath>
+
 namespace zandor {
 
 std::uint64_t Random::s_seed = 1;
@@ -16,11 +18,14 @@ void Random::seed(std::uint64_t seed) {
 
 std::uint64_t Random::currentSeed() { return s_seed; }
 
-float Random::value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine()); }
+// 24 random bits make every float step of [0, 1) equally likely and never reach 1, which
+// std::uniform_real_distribution<float> can, through rounding.
+float Random::value() { return static_cast<float>(engine()() >> 40) * (1.0f / 16777216.0f); }
 
 float Random::range(float min, float max) {
     if (!(max > min)) return min;
-    return min + (max - min) * value();
+    float drawn = min + (max - min) * value();
+    return drawn < max ? drawn : std::nextafter(max, min);   // rounding must not reach max
 }
 
 int Random::range(int min, int max) {
