@@ -244,13 +244,15 @@ Place ScenarioRunner::resolve(const Accessor& accessor, std::string& error) {
     return place;
 }
 
+ScenarioRunner::Outcome ScenarioRunner::compare(const Value& found, const Expectation& e, std::string shown) {
+    if (shown.empty()) shown = found.toString();
+    std::string problem;
+    bool held = compareValues(found, e.op, e.value, problem);
+    return {held, problem.empty() ? shown : shown + " (" + problem + ")"};
+}
+
 ScenarioRunner::Outcome ScenarioRunner::evaluate(const Expectation& e) {
     World& world = m_game.world();
-    auto compare = [&](const Value& found) {
-        std::string problem;
-        bool held = compareValues(found, e.op, e.value, problem);
-        return Outcome{held, problem.empty() ? found.toString() : found.toString() + " (" + problem + ")"};
-    };
     switch (e.kind) {
         case Expectation::Kind::Field: return evaluateField(e);
         case Expectation::Kind::Pref: return evaluatePreference(e);
@@ -259,7 +261,7 @@ ScenarioRunner::Outcome ScenarioRunner::evaluate(const Expectation& e) {
         case Expectation::Kind::Active: {
             SceneObject* object = world.objectAtPath(e.text);
             if (!object) return {false, "no object at " + e.text};
-            return compare(Value(object->activeInHierarchy()));
+            return compare(Value(object->activeInHierarchy()), e);
         }
         case Expectation::Kind::Scene: {
             const std::string& name = world.activeSceneName();
@@ -268,9 +270,9 @@ ScenarioRunner::Outcome ScenarioRunner::evaluate(const Expectation& e) {
         case Expectation::Kind::Count: {
             const TypeDesc* type = TypeRegistry::global().findComponent(e.text);
             if (!type) return {false, "no component type " + e.text};
-            return compare(Value(static_cast<long long>(world.countIncludingInactive(*type))));
+            return compare(Value(static_cast<long long>(world.countIncludingInactive(*type))), e);
         }
-        case Expectation::Kind::TimeScale: return compare(Value(world.time().timeScale()));
+        case Expectation::Kind::TimeScale: return compare(Value(world.time().timeScale()), e);
         case Expectation::Kind::Log:
             return Log::contains(e.text) ? Outcome{true, ""} : Outcome{false, "no such line in the log"};
         case Expectation::Kind::NoLog: {
@@ -290,9 +292,7 @@ ScenarioRunner::Outcome ScenarioRunner::evaluateField(const Expectation& e) {
     Value found = place.read();
     if (found.isNull() && place.type().kind != TypeKind::Ref && place.type().kind != TypeKind::Any)
         return {false, "a " + place.type().name + ", which is not a single value"};
-    std::string problem;
-    bool held = compareValues(found, e.op, e.value, problem);
-    return {held, problem.empty() ? found.toString() : found.toString() + " (" + problem + ")"};
+    return compare(found, e);
 }
 
 ScenarioRunner::Outcome ScenarioRunner::evaluatePreference(const Expectation& e) {
@@ -300,10 +300,7 @@ ScenarioRunner::Outcome ScenarioRunner::evaluatePreference(const Expectation& e)
     Value found = e.prefType == "int"     ? Value(store.getInt(e.text))
                   : e.prefType == "float" ? Value(store.getFloat(e.text))
                                           : Value(store.getString(e.text));
-    std::string problem;
-    bool held = compareValues(found, e.op, e.value, problem);
-    std::string shown = store.hasKey(e.text) ? found.toString() : found.toString() + " (the key is missing)";
-    return {held, problem.empty() ? shown : shown + " (" + problem + ")"};
+    return compare(found, e, store.hasKey(e.text) ? "" : found.toString() + " (the key is missing)");
 }
 
 void ScenarioRunner::call(const ScenarioCommand& c) {

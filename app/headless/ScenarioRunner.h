@@ -40,6 +40,8 @@ private:
     void pointer(const ScenarioCommand& command);
     void touch(const ScenarioCommand& command);
 
+    // `shown` is how the found value is described; empty: as it reads.
+    static Outcome compare(const Value& found, const Expectation& e, std::string shown = {});
     Outcome evaluate(const Expectation& e);
     Outcome evaluateField(const Expectation& e);
     Outcome evaluatePreference(const Expectation& e);

@@ -30,6 +30,11 @@ Mission GameData::getSelectedMission(int _missionNumber) const {
     return mission ? *mission : Mission{};
 }
 
+int GameData::levelCount(int missionNumber) const {
+    const Mission* mission = missionOrFirst(missionNumber);
+    return mission ? static_cast<int>(mission->Levels.size()) : 0;
+}
+
 Level GameData::getSelectedLevel(int _missionNumber, int _levelNumber) const {
     const Mission* mission = missionOrFirst(_missionNumber);
     if (!mission || mission->Levels.empty()) {

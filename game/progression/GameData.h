@@ -20,6 +20,8 @@ public:
     // so a stored "SelectedLevel" that no longer fits cannot stop the game.
     Level getSelectedLevel(int _missionNumber, int _levelNumber) const;
     Mission getSelectedMission(int _missionNumber) const;
+    // How many levels the mission holds, without copying it.
+    int levelCount(int missionNumber) const;
 
     static void describe(TypeBuilder<GameData>& type);
 

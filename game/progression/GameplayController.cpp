@@ -38,10 +38,7 @@ void GameplayController::onCreate() {
 
 void GameplayController::keepSelectionInRange() {
     int levels = static_cast<int>(AllLevels.size());
-    if (GameData::Instance) {
-        std::size_t inCatalogue = GameData::Instance->getSelectedMission(0).Levels.size();
-        levels = std::min(levels, static_cast<int>(inCatalogue));
-    }
+    if (GameData::Instance) levels = std::min(levels, GameData::Instance->levelCount(0));
     if (SelectedLevel >= 0 && SelectedLevel < levels) return;
     Log::write(object().path() + ": level " + std::to_string(SelectedLevel) + " is not in this scene (" +
                std::to_string(levels) + " levels); playing level 0");
@@ -160,7 +157,7 @@ void GameplayController::recordCompletion() {
         total += 1;
         writeKey(ProgressKeys::TotalLevels, total);
         writeKey(ProgressKeys::unLockLevels, total + 1);
-        int levels = GameData::Instance ? static_cast<int>(GameData::Instance->getSelectedMission(0).Levels.size()) : 0;
+        int levels = GameData::Instance ? GameData::Instance->levelCount(0) : 0;
         if (total >= levels) writeKey(ProgressKeys::TotalLevels, levels);
     }
     writeKey(ProgressKeys::TotalCash, readKey(ProgressKeys::TotalCash) + _selectedLevel.getReward());

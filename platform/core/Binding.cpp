@@ -17,30 +17,21 @@ void Binding::invoke(const Value& passed) const {
     // The binding's own argument wins. Without one, a passed value (a slider's new value) goes to
     // a method that takes one parameter; a method without parameters is called without it, so a
     // slider can also be wired to a plain action.
-    auto argumentsFor = [&](const Component& c) {
+    auto argumentsFor = [&](const MethodDesc* desc) {
         std::vector<Value> args;
-        if (!argument.isNull()) {
+        if (!argument.isNull())
             args.push_back(argument);
-        } else if (!passed.isNull()) {
-            const MethodDesc* desc = c.reflectedType().findMethod(method);
-            if (!desc || desc->params.size() == 1) args.push_back(passed);
-        }
+        else if (!passed.isNull() && (!desc || desc->params.size() == 1))
+            args.push_back(passed);
         return args;
     };
     if (component.empty()) {
-        std::vector<Component*> receivers;
-        for (Component* c : object->components())
-            if (c->reflectedType().findMethod(method)) receivers.push_back(c);
-        if (receivers.empty()) {
-            Log::write(object->path() + ": no component has a method " + method);
-            return;
-        }
-        for (Component* c : receivers) callMethod(*c, method, argumentsFor(*c));
+        object->world().sendMessage(*object, method, [&](const MethodDesc& desc) { return argumentsFor(&desc); });
         return;
     }
     for (Component* c : object->components())
         if (c->reflectedType().name == component) {
-            callMethod(*c, method, argumentsFor(*c));
+            callMethod(*c, method, argumentsFor(c->reflectedType().findMethod(method)));
             return;
         }
     Log::write(object->path() + ": a binding names " + component + "." + method + " but the object has no " + component);

@@ -284,6 +284,13 @@ void World::destroyNow(SceneObject& object) {
 
 // --- lookups ------------------------------------------------------------------------------------
 
+namespace {
+
+// What lookups see: active in the hierarchy and not on its way out.
+bool isFindable(const SceneObject& object) { return object.activeInHierarchy() && !object.isDestroyQueued(); }
+
+}  // namespace
+
 bool World::visit(SceneObject& object, const std::function<bool(SceneObject&)>& visitor) const {
     if (!visitor(object)) return false;
     for (std::size_t i = 0; i < object.m_children.size(); ++i)
@@ -329,11 +336,11 @@ std::size_t World::countIncludingInactive(const TypeDesc& type) const {
 SceneObject* World::findObject(std::string_view name) const {
     if (name.starts_with('/')) {
         SceneObject* object = objectAtPath(name);
-        return object && object->activeInHierarchy() && !object->isDestroyQueued() ? object : nullptr;
+        return object && isFindable(*object) ? object : nullptr;
     }
     SceneObject* found = nullptr;
     forEachObject([&](SceneObject& object) {
-        if (object.name() == name && object.activeInHierarchy() && !object.isDestroyQueued()) found = &object;
+        if (object.name() == name && isFindable(object)) found = &object;
         return found == nullptr;
     });
     return found;
@@ -342,7 +349,7 @@ SceneObject* World::findObject(std::string_view name) const {
 SceneObject* World::findWithTag(std::string_view tag) const {
     SceneObject* found = nullptr;
     forEachObject([&](SceneObject& object) {
-        if (object.tag() == tag && object.activeInHierarchy() && !object.isDestroyQueued()) found = &object;
+        if (object.tag() == tag && isFindable(object)) found = &object;
         return found == nullptr;
     });
     return found;
@@ -351,7 +358,7 @@ SceneObject* World::findWithTag(std::string_view tag) const {
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> all;
     forEachObject([&](SceneObject& object) {
-        if (object.tag() == tag && object.activeInHierarchy() && !object.isDestroyQueued()) all.push_back(&object);
+        if (object.tag() == tag && isFindable(object)) all.push_back(&object);
         return true;
     });
     return all;
@@ -371,12 +378,19 @@ SceneObject* World::objectAtPath(std::string_view path) const {
 }
 
 bool World::sendMessage(SceneObject& object, std::string_view method, std::span<const Value> args) {
-    bool received = false;
-    std::vector<Component*> receivers;
+    std::vector<Value> copied(args.begin(), args.end());
+    return sendMessage(object, method, [&](const MethodDesc&) { return copied; });
+}
+
+bool World::sendMessage(SceneObject& object, std::string_view method,
+                        const std::function<std::vector<Value>(const MethodDesc&)>& argumentsFor) {
+    // Gathered first: a receiver may add or remove components of the object.
+    std::vector<std::pair<Component*, const MethodDesc*>> receivers;
     for (Component* c : object.m_componentList)
-        if (c->reflectedType().findMethod(method)) receivers.push_back(c);
-    for (Component* c : receivers) received = callMethod(*c, method, args) || received;
+        if (const MethodDesc* desc = c->reflectedType().findMethod(method)) receivers.emplace_back(c, desc);
     if (receivers.empty()) Log::write(object.path() + ": no component has a method " + std::string(method));
+    bool received = false;
+    for (auto [c, desc] : receivers) received = callMethod(*c, method, argumentsFor(*desc)) || received;
     return received;
 }
 

@@ -84,6 +84,10 @@ public:
     // --- calls by method name ---------------------------------------------------------------------
     // Calls the method on every component of the object that has it; logs when none has.
     bool sendMessage(SceneObject& object, std::string_view method, std::span<const Value> args = {});
+    // The same, with the arguments chosen for each receiving method (a binding passes a slider's
+    // value only to methods that take one).
+    bool sendMessage(SceneObject& object, std::string_view method,
+                     const std::function<std::vector<Value>(const MethodDesc&)>& argumentsFor);
 
     // --- time ---------------------------------------------------------------------------------------
     Time& time() { return m_time; }

@@ -483,6 +483,18 @@ private:
 
 }  // namespace
 
+// Builds once into a world of its own that runs no step and is thrown away: every problem is
+// found before the real world is touched.
+template <class Build>
+void SceneFiles::checkInScratchWorld(const Build& build, std::vector<Diagnostic>& problems) {
+    World scratch;
+    scratch.build([&] {
+        ObjectBuilder builder(*this, scratch, problems);
+        build(builder);
+        return std::vector<SceneObject*>{};
+    });
+}
+
 SceneFiles::SceneFiles(std::filesystem::path contentRoot) : m_root(std::move(contentRoot)) {}
 
 SceneFiles::~SceneFiles() = default;
@@ -527,17 +539,8 @@ std::unique_ptr<ScenePlan> SceneFiles::readText(std::string_view text, const std
                                                 std::vector<Diagnostic>& problems) {
     std::optional<Json> doc = parseJson(text, fileName, problems);
     if (!doc) return nullptr;
-    // Build it once into a world of its own, running no step, to find every problem before the
-    // current scene is touched.
     std::size_t before = problems.size();
-    {
-        World scratch;
-        scratch.build([&] {
-            ObjectBuilder builder(*this, scratch, problems);
-            builder.buildScene(*doc, fileName);
-            return std::vector<SceneObject*>{};
-        });
-    }
+    checkInScratchWorld([&](ObjectBuilder& builder) { builder.buildScene(*doc, fileName); }, problems);
     if (problems.size() != before) return nullptr;
     return std::make_unique<ParsedScene>(*this, fileName, std::move(*doc));
 }
@@ -565,14 +568,8 @@ SceneObject* SceneFiles::instantiate(World& world, std::string_view templateName
     const TemplateDocument* doc = findTemplate(templateName, problems);
     Ref<SceneObject> made;
     if (doc) {
-        // Checked in a world of its own first, like a scene, so a broken template leaves nothing behind.
-        {
-            World scratch;
-            scratch.build([&] {
-                ObjectBuilder(*this, scratch, problems).buildTemplate(*doc, nullptr);
-                return std::vector<SceneObject*>{};
-            });
-        }
+        // Checked first, like a scene, so a broken template leaves nothing behind.
+        checkInScratchWorld([&](ObjectBuilder& builder) { builder.buildTemplate(*doc, nullptr); }, problems);
         if (problems.empty()) {
             world.build([&] {
                 SceneObject* root = ObjectBuilder(*this, world, problems).buildTemplate(*doc, parent);

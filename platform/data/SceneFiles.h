@@ -63,6 +63,8 @@ public:
 private:
     friend class ObjectBuilder;
     const TemplateDocument* findTemplate(std::string_view name, std::vector<Diagnostic>& problems);
+    template <class Build>
+    void checkInScratchWorld(const Build& build, std::vector<Diagnostic>& problems);
 
     std::filesystem::path m_root;
     std::map<std::string, std::unique_ptr<TemplateDocument>, std::less<>> m_templates;
