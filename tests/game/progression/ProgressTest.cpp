@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/progression/GameData.h"
+#include "game/progression/GameManager.h"
 #include "game/progression/GameplayController.h"
 #include "game/progression/ProgressKeys.h"
 #include "platform/core/Log.h"
@@ -93,6 +94,45 @@ TEST_F(Progress, WithoutTestingTheStoredLevelIsPlayed) {
     GameplayController& controller = play(5, 3);
     EXPECT_EQ(controller.SelectedLevel, 1);
     EXPECT_EQ(controller._selectedLevel.objective, "Level 1");
+}
+
+// Stands in for the touch input until it is in the build: records the bullet time asked of it.
+class SlowMotionRecorder : public Component {
+public:
+    std::vector<std::string> calls;
+    void allowSlomoEffetct(bool allow, float forTime) {
+        calls.push_back((allow ? "on for " : "off for ") + std::to_string(static_cast<int>(forTime)));
+    }
+    static void describe(TypeBuilder<SlowMotionRecorder>& type) {
+        type.named("InputControl").method("allowSlomoEffetct", &SlowMotionRecorder::allowSlomoEffetct);
+    }
+};
+
+TEST_F(Progress, KillsCountTheTargetDownAndOnlyTheLastNeededOneAsksForBulletTime) {
+    TypeRegistry::global().registerComponent<SlowMotionRecorder>("InputControl");
+    struct Case {
+        int target, kills, left;
+        GameState state;
+        bool bulletTime;
+    };
+    const Case cases[] = {
+        {5, 4, 1, GameState::Gameplay, false},
+        {5, 5, 0, GameState::Completed, true},
+        {1, 1, 0, GameState::Completed, true},
+        {0, 1, -1, GameState::Completed, false},   // nothing to kill: won at once, without slow motion
+        {2, 4, -2, GameState::Completed, true},    // kills past the target count on below zero
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "target " << c.target << ", " << c.kills << " kills");
+        world = std::make_unique<World>();
+        auto& input = world->createObject("Input").addComponent<SlowMotionRecorder>();
+        GameManager& manager = world->createObject("GameManager").addComponent<GameManager>();
+        manager.setCurrentLevel(Level{"", 0, c.target, false});
+        for (int i = 0; i < c.kills; ++i) manager.updateTerroristKills();
+        EXPECT_EQ(manager.totalTarget, c.left);
+        EXPECT_EQ(manager.gameState, c.state);
+        EXPECT_EQ(input.calls, c.bulletTime ? std::vector<std::string>{"on for 3"} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(Progress, MissingKeysReadAsAFreshInstallationExpects) {
