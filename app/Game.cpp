@@ -31,7 +31,7 @@ public:
 
 void registerAllTypes() {
     TypeRegistry& registry = TypeRegistry::global();
-    registry.registerComponent<Transform>("Transform");
+    registry.registerComponent<Transform>();
     registerInputTypes(registry);
     registerAudioTypes(registry);
     registerUiTypes(registry);

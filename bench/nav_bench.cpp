@@ -11,7 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/BoxCollider.h"
 
@@ -82,11 +82,11 @@ void crowdFrame(benchmark::State& state) {
     Town town;
     town.navigation->bakeLevel(nullptr, {}, town.cache);
     bool readRemaining = state.range(0) != 0;
-    std::vector<NavMeshAgent*> agents;
+    std::vector<NavAgent*> agents;
     for (int i = 0; i < 100; ++i) {
         SceneObject& o = town.world->createObject("Agent");
         o.transform().setPosition(town.street());
-        auto& a = o.addComponent<NavMeshAgent>();
+        auto& a = o.addComponent<NavAgent>();
         a.setDestination(town.street());
         agents.push_back(&a);
     }
@@ -95,7 +95,7 @@ void crowdFrame(benchmark::State& state) {
     for (auto _ : state) {
         // Every agent kept walking: a new street once it is there. With the argument set each one
         // also reads how far it has left, as the soldiers do every frame.
-        for (NavMeshAgent* a : agents) {
+        for (NavAgent* a : agents) {
             if (readRemaining) remaining += a->remainingDistance();
             Vec3 gap = a->destination() - a->transform().position();
             if (std::hypot(gap.x, gap.z) < 1) a->setDestination(town.street());
@@ -104,7 +104,7 @@ void crowdFrame(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(remaining);
     int placed = 0, moving = 0;
-    for (NavMeshAgent* a : agents) {
+    for (NavAgent* a : agents) {
         placed += a->isOnNavMesh();
         moving += length(a->velocity()) > 0.5f;
     }

@@ -11,7 +11,7 @@ namespace {
 
 Animator* animatorFor(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->parent())
-        if (auto* animator = o->getComponent<Animator>(); animator && animator->isActiveAndEnabled())
+        if (auto* animator = o->getComponent<Animator>(); animator && animator->isLive())
             return animator;
     return nullptr;
 }

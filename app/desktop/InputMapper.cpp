@@ -182,7 +182,7 @@ void InputMapper::loadBindings(const std::filesystem::path& file) {
 
 SceneObject* InputMapper::controlOf(const ControlBinding& binding) const {
     SceneObject* object = m_ui.world().objectAtPath(binding.control);
-    return object && object->activeInHierarchy() && !object->isDestroyQueued() ? object : nullptr;
+    return object && object->activeInTree() && !object->isDestroyQueued() ? object : nullptr;
 }
 
 bool InputMapper::reachable(const ControlBinding& binding, Vec2& centre) const {

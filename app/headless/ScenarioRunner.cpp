@@ -261,7 +261,7 @@ ScenarioRunner::Outcome ScenarioRunner::evaluate(const Expectation& e) {
         case Expectation::Kind::Active: {
             SceneObject* object = world.objectAtPath(e.text);
             if (!object) return {false, "no object at " + e.text};
-            return compare(Value(object->activeInHierarchy()), e);
+            return compare(Value(object->activeInTree()), e);
         }
         case Expectation::Kind::Scene: {
             const std::string& name = world.activeSceneName();

@@ -8,10 +8,10 @@
 namespace zandor {
 
 void registerProgressionTypes(TypeRegistry& registry) {
-    registry.registerComponent<GameData>("GameData");
-    registry.registerComponent<GameManager>("GameManager");
-    registry.registerComponent<GameplayController>("GameplayController");
-    registry.registerComponent<LevelObjective>("LevelObjective");
+    registry.registerComponent<GameData>();
+    registry.registerComponent<GameManager>();
+    registry.registerComponent<GameplayController>();
+    registry.registerComponent<LevelObjective>();
 }
 
 }  // namespace zandor

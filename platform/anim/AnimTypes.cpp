@@ -6,8 +6,8 @@
 namespace zandor {
 
 void registerAnimTypes(TypeRegistry& registry) {
-    registry.registerComponent<Animator>("Animator");
-    registry.registerComponent<ClipPlayer>("ClipPlayer");
+    registry.registerComponent<Animator>();
+    registry.registerComponent<ClipPlayer>();
 }
 
 }  // namespace zandor

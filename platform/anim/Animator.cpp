@@ -196,7 +196,7 @@ void Animator::fireEvents(double from, double to, bool includeFrom) {
     if (!state.loop) {
         for (const AnimationEvent& event : state.events) {
             if (passed(event.time)) fire(event);
-            if (m_entries != entry || !isActiveAndEnabled()) return;   // an event moved it on
+            if (m_entries != entry || !isLive()) return;   // an event moved it on
         }
         return;
     }
@@ -206,7 +206,7 @@ void Animator::fireEvents(double from, double to, bool includeFrom) {
     for (long loop = first; loop <= last; ++loop)
         for (const AnimationEvent& event : state.events) {
             if (passed(static_cast<double>(loop) + event.time)) fire(event);
-            if (m_entries != entry || !isActiveAndEnabled()) return;
+            if (m_entries != entry || !isLive()) return;
         }
 }
 
@@ -229,7 +229,7 @@ void Animator::fire(const AnimationEvent& event) {
 }
 
 void Animator::onActivate() {
-    if (m_activatedBefore && !keepStateOnDisable && m_graph) {
+    if (m_activatedBefore && !keepStateWhenInactive && m_graph) {
         m_state = -1;
         enter(m_graph->defaultState, 0);
     }
@@ -243,7 +243,7 @@ void Animator::describe(TypeBuilder<Animator>& type) {
         .property<std::string>("graph", [](const Animator& a) { return a.graphPath(); },
                                [](Animator& a, std::string path) { a.setGraphPath(std::move(path)); })
         .field("speed", &Animator::speed)
-        .field("keepStateOnDisable", &Animator::keepStateOnDisable)
+        .field("keepStateWhenInactive", &Animator::keepStateWhenInactive)
         .property<std::string>("currentState", [](const Animator& a) { return a.currentStateInfo().name; })
         .property<float>("normalizedTime", [](const Animator& a) { return a.currentStateInfo().normalizedTime; })
         .method("setFloat", &Animator::setFloat)

@@ -29,14 +29,14 @@ struct AnimatorStateInfo {
 // It steps in the late-frame step, after every frame step, timed call and step routine of the frame
 // has set its parameters; so a trigger set in a frame moves the state in that same frame. A
 // disabled animator stands still. When it is enabled again it starts over from the default state
-// (its parameters keep their values), unless keepStateOnDisable is set.
+// (its parameters keep their values), unless keepStateWhenInactive is set.
 //
 // Names the graph does not have (parameters, states) are logged once per animator and name, and
 // change nothing: a parameter set every frame does not flood the log.
 class Animator final : public Component {
 public:
     float speed = 1;                  // >= 0; times every state's own speed
-    bool keepStateOnDisable = false;
+    bool keepStateWhenInactive = false;
 
     // The content path of its graph ("animators/terrorist.json"); setting it loads the graph.
     const std::string& graphPath() const { return m_graphPath; }

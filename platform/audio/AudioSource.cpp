@@ -67,7 +67,7 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volum
 }
 
 void AudioSource::onActivate() {
-    if (playOnAwake && m_clip) play();
+    if (playOnActivate && m_clip) play();
 }
 
 void AudioSource::onDeactivate() { stop(); }
@@ -84,7 +84,7 @@ Mixer* AudioSource::mixerOrWarn() {
 }
 
 bool AudioSource::canPlay(const char* what, const AudioClip* clip) {
-    if (!isActiveAndEnabled()) {
+    if (!isLive()) {
         Log::write(object().path() + ": " + what + " on an inactive audio source is ignored");
         return false;
     }
@@ -123,7 +123,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& type) {
             "clip", [](const AudioSource& s) { return s.clipName(); },
             [](AudioSource& s, std::string name) { s.setClipByName(name); })
         .field("loop", &AudioSource::loop)
-        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("playOnActivate", &AudioSource::playOnActivate)
         .property<float>(
             "volume", [](const AudioSource& s) { return s.volume(); },
             [](AudioSource& s, float v) { s.setVolume(v); })

@@ -14,12 +14,12 @@ namespace zandor {
 // started by play() and ended by stop(), its end or deactivation, and any number of one-shots
 // that overlap freely and end by themselves. Sound is not slowed by the time scale.
 //
-// Scene and script fields: clip (a clip name, "sounds/menu_music"), loop, playOnAwake,
+// Scene and script fields: clip (a clip name, "sounds/menu_music"), loop, playOnActivate,
 // volume, mute, isPlaying (read-only). Callable by name: play, stop, playOneShot(clip, scale).
 class AudioSource final : public Component {
 public:
     bool loop = false;         // read when play() starts the clip
-    bool playOnAwake = false;  // play() on every activation
+    bool playOnActivate = false;  // play() on every activation
 
     const std::shared_ptr<const AudioClip>& clip() const { return m_clip; }
     // Another clip stops the one that is playing; the same clip again changes nothing.

@@ -5,6 +5,6 @@
 
 namespace zandor {
 
-void registerAudioTypes(TypeRegistry& registry) { registry.registerComponent<AudioSource>("AudioSource"); }
+void registerAudioTypes(TypeRegistry& registry) { registry.registerComponent<AudioSource>(); }
 
 }  // namespace zandor

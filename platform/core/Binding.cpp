@@ -26,7 +26,7 @@ void Binding::invoke(const Value& passed) const {
         return args;
     };
     if (component.empty()) {
-        object->world().sendMessage(*object, method, [&](const MethodDesc& desc) { return argumentsFor(&desc); });
+        object->world().callByName(*object, method, [&](const MethodDesc& desc) { return argumentsFor(&desc); });
         return;
     }
     for (Component* c : object->components())

@@ -35,7 +35,7 @@ bool Component::isTimedCallPending(std::string_view method) const {
 bool Component::isAnyTimedCallPending() const { return world().timedCalls().isAnyPending(handleId()); }
 
 RoutineId Component::startRoutine(Routine routine) {
-    if (!m_object->activeInHierarchy()) {
+    if (!m_object->activeInTree()) {
         Log::write(describeTracked(*this) + ": a step routine cannot start while the object is inactive");
         return {};
     }

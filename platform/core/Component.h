@@ -33,7 +33,7 @@ public:
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     // Enabled, and its object is active in the hierarchy: the component takes part in the game.
-    bool isActiveAndEnabled() const { return m_live; }
+    bool isLive() const { return m_live; }
 
     const TypeDesc& reflectedType() const override { return *m_type; }
 

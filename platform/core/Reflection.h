@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <concepts>
 #include <cstddef>
 #include <functional>
@@ -437,11 +438,11 @@ public:
 
     template <class T>
         requires std::is_base_of_v<Component, T>
-    void registerComponent(std::string name) {
+    void registerComponent() {
         auto& desc = const_cast<TypeDesc&>(typeOf<T>());
-        desc.name = name;
+        assert(!desc.name.empty() && "name the type in its describe()");
         desc.createComponent = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-        m_components[std::move(name)] = &desc;
+        m_components[desc.name] = &desc;
     }
 
     const TypeDesc* findComponent(std::string_view name) const;

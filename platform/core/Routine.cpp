@@ -52,7 +52,7 @@ WaitAwaiter waitUntil(std::function<bool()> condition) {
     return {std::move(w)};
 }
 
-WaitAwaiter waitFor(std::shared_ptr<const AsyncOperation> operation) {
+WaitAwaiter waitFor(std::shared_ptr<const LoadOperation> operation) {
     RoutineWait w;
     w.kind = RoutineWait::Kind::Operation;
     w.operation = std::move(operation);

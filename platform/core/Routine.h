@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/AsyncOperation.h"
+#include "platform/core/LoadOperation.h"
 #include "platform/core/Handle.h"
 
 namespace zandor {
@@ -27,7 +27,7 @@ struct RoutineWait {
     Kind kind = Kind::Nothing;
     double seconds = 0;                  // Seconds: the duration asked for, in game time
     std::function<bool()> condition;
-    std::shared_ptr<const AsyncOperation> operation;
+    std::shared_ptr<const LoadOperation> operation;
     RoutineId routine;
 };
 
@@ -76,7 +76,7 @@ struct WaitAwaiter {
 WaitAwaiter waitSeconds(float seconds);                       // game time; 0 waits one frame
 WaitAwaiter nextFrame();
 WaitAwaiter waitUntil(std::function<bool()> condition);       // checked once per frame
-WaitAwaiter waitFor(std::shared_ptr<const AsyncOperation> operation);
+WaitAwaiter waitFor(std::shared_ptr<const LoadOperation> operation);
 WaitAwaiter waitFor(RoutineId routine);                       // until that routine has ended
 
 // Runs the step routines of a world. A routine started while the routines are being resumed

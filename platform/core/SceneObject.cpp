@@ -18,7 +18,7 @@ SceneObject::~SceneObject() {
     m_components.clear();
 }
 
-bool SceneObject::activeInHierarchy() const {
+bool SceneObject::activeInTree() const {
     for (const SceneObject* o = this; o; o = o->m_parent)
         if (!o->m_active) return false;
     return true;
@@ -55,7 +55,7 @@ void SceneObject::setParent(SceneObject* parent) {
         }
     }
     if (parent == m_parent) return;
-    bool wasActive = activeInHierarchy();
+    bool wasActive = activeInTree();
     std::unique_ptr<SceneObject> self = m_world->takeOut(*this);
     m_parent = parent;
     if (parent)
@@ -63,7 +63,7 @@ void SceneObject::setParent(SceneObject* parent) {
     else
         m_world->m_sceneRoots.push_back(std::move(self));
     m_world->structureChanged();
-    if (wasActive != activeInHierarchy()) m_world->objectActiveChanged(*this);
+    if (wasActive != activeInTree()) m_world->objectActiveChanged(*this);
 }
 
 SceneObject& SceneObject::root() {
@@ -99,9 +99,9 @@ void SceneObject::describe(TypeBuilder<SceneObject>& type) {
                                [](SceneObject& o, std::string n) { o.setName(std::move(n)); })
         .property<std::string>("tag", [](const SceneObject& o) { return o.tag(); },
                                [](SceneObject& o, std::string t) { o.setTag(std::move(t)); })
-        .property<bool>("active", [](const SceneObject& o) { return o.activeSelf(); },
+        .property<bool>("active", [](const SceneObject& o) { return o.active(); },
                         [](SceneObject& o, bool a) { o.setActive(a); })
-        .property<bool>("activeInHierarchy", [](const SceneObject& o) { return o.activeInHierarchy(); })
+        .property<bool>("activeInTree", [](const SceneObject& o) { return o.activeInTree(); })
         .property<Vec3>("position", [](const SceneObject& o) { return o.transform().position(); },
                         [](SceneObject& o, Vec3 p) { o.transform().setPosition(p); });
 }

@@ -27,8 +27,8 @@ public:
     const std::string& tag() const { return m_tag; }
     void setTag(std::string tag) { m_tag = std::move(tag); }
 
-    bool activeSelf() const { return m_active; }
-    bool activeInHierarchy() const;
+    bool active() const { return m_active; }
+    bool activeInTree() const;
     // Runs the activation or deactivation steps of everything below that changes state.
     void setActive(bool active);
 
@@ -60,7 +60,7 @@ public:
         return nullptr;
     }
     template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const;
+    T* findInChildren(bool includeInactive = false) const;
 
     const std::vector<Component*>& components() const { return m_componentList; }
     Component* findComponent(const TypeDesc& type) const;
@@ -73,7 +73,7 @@ private:
 
     World* m_world;
     std::string m_name;
-    std::string m_tag = "Untagged";
+    std::string m_tag;   // empty: no tag
     bool m_active = true;
     bool m_destroyQueued = false;
     SceneObject* m_parent = nullptr;
@@ -84,11 +84,11 @@ private:
 };
 
 template <class T>
-T* SceneObject::getComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy()) return nullptr;
+T* SceneObject::findInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInTree()) return nullptr;
     if (T* own = getComponent<T>()) return own;
     for (const auto& c : m_children)
-        if (T* found = c->getComponentInChildren<T>(includeInactive)) return found;
+        if (T* found = c->findInChildren<T>(includeInactive)) return found;
     return nullptr;
 }
 

@@ -38,6 +38,6 @@ void Time::setFixedDeltaTime(float seconds) {
     m_fixedDeltaTime = std::clamp(seconds, 0.0001f, 1.0f);
 }
 
-double Time::realtimeSinceStartup() const { return m_clock ? m_clock() : m_unscaledTime; }
+double Time::realTime() const { return m_clock ? m_clock() : m_unscaledTime; }
 
 }  // namespace zandor

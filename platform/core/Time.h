@@ -18,7 +18,7 @@ public:
     float unscaledDeltaTime() const { return m_unscaledDeltaTime; }
     // Scaled frame time smoothed over recent frames (exponential, factor kSmoothing), so a
     // single slow frame does not jolt what is driven by it.
-    float smoothDeltaTime() const { return m_smoothDeltaTime; }
+    float smoothedFrameTime() const { return m_smoothDeltaTime; }
     std::uint64_t frameCount() const { return m_frameCount; }
 
     float timeScale() const { return m_timeScale; }
@@ -34,7 +34,7 @@ public:
 
     // Real time since start-up. Headless runs sum the unscaled frame durations (the default);
     // the desktop game installs the monotonic clock.
-    double realtimeSinceStartup() const;
+    double realTime() const;
     void setRealtimeClock(std::function<double()> clock) { m_clock = std::move(clock); }
 
 private:

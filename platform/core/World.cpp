@@ -112,7 +112,7 @@ void World::refreshSubtree(SceneObject& object) {
 
 void World::refreshComponent(Component& c) {
     SceneObject& object = c.object();
-    if (!object.activeInHierarchy()) {
+    if (!object.activeInTree()) {
         if (c.m_live) {
             c.m_live = false;
             c.onDeactivate();
@@ -125,7 +125,7 @@ void World::refreshComponent(Component& c) {
         c.onCreate();
     }
     // The creation step may have changed the object's state; look again.
-    bool shouldLive = object.activeInHierarchy() && c.m_enabled && !c.m_destroyQueued;
+    bool shouldLive = object.activeInTree() && c.m_enabled && !c.m_destroyQueued;
     if (shouldLive && !c.m_live) {
         c.m_live = true;
         c.onActivate();
@@ -136,7 +136,7 @@ void World::refreshComponent(Component& c) {
     } else if (!shouldLive && c.m_live) {
         c.m_live = false;
         c.onDeactivate();
-        if (!object.activeInHierarchy()) m_routines.stopOwnedBy(c.handleId());
+        if (!object.activeInTree()) m_routines.stopOwnedBy(c.handleId());
     }
 }
 
@@ -287,7 +287,7 @@ void World::destroyNow(SceneObject& object) {
 namespace {
 
 // What lookups see: active in the hierarchy and not on its way out.
-bool isFindable(const SceneObject& object) { return object.activeInHierarchy() && !object.isDestroyQueued(); }
+bool isFindable(const SceneObject& object) { return object.activeInTree() && !object.isDestroyQueued(); }
 
 }  // namespace
 
@@ -377,12 +377,12 @@ SceneObject* World::objectAtPath(std::string_view path) const {
     return nullptr;
 }
 
-bool World::sendMessage(SceneObject& object, std::string_view method, std::span<const Value> args) {
+bool World::callByName(SceneObject& object, std::string_view method, std::span<const Value> args) {
     std::vector<Value> copied(args.begin(), args.end());
-    return sendMessage(object, method, [&](const MethodDesc&) { return copied; });
+    return callByName(object, method, [&](const MethodDesc&) { return copied; });
 }
 
-bool World::sendMessage(SceneObject& object, std::string_view method,
+bool World::callByName(SceneObject& object, std::string_view method,
                         const std::function<std::vector<Value>(const MethodDesc&)>& argumentsFor) {
     // Gathered first: a receiver may add or remove components of the object.
     std::vector<std::pair<Component*, const MethodDesc*>> receivers;
@@ -446,16 +446,16 @@ void World::unloadScene() {
     destroyQueued();
 }
 
-std::shared_ptr<AsyncOperation> World::loadSceneAsync(int buildIndex) {
+std::shared_ptr<LoadOperation> World::loadSceneAsync(int buildIndex) {
     return startAsyncLoad(m_scenes.byIndex(buildIndex), std::to_string(buildIndex));
 }
 
-std::shared_ptr<AsyncOperation> World::loadSceneAsync(std::string_view name) {
+std::shared_ptr<LoadOperation> World::loadSceneAsync(std::string_view name) {
     return startAsyncLoad(m_scenes.find(name), name);
 }
 
-std::shared_ptr<AsyncOperation> World::startAsyncLoad(const SceneEntry* entry, std::string_view asked) {
-    auto operation = std::make_shared<AsyncOperation>();
+std::shared_ptr<LoadOperation> World::startAsyncLoad(const SceneEntry* entry, std::string_view asked) {
+    auto operation = std::make_shared<LoadOperation>();
     if (!entry) {
         std::string error = "Scene '" + std::string(asked) + "' is not in the scene list (" + m_scenes.describe() + ")";
         Log::write(error);

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/AsyncOperation.h"
+#include "platform/core/LoadOperation.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneList.h"
@@ -83,10 +83,10 @@ public:
 
     // --- calls by method name ---------------------------------------------------------------------
     // Calls the method on every component of the object that has it; logs when none has.
-    bool sendMessage(SceneObject& object, std::string_view method, std::span<const Value> args = {});
+    bool callByName(SceneObject& object, std::string_view method, std::span<const Value> args = {});
     // The same, with the arguments chosen for each receiving method (a binding passes a slider's
     // value only to methods that take one).
-    bool sendMessage(SceneObject& object, std::string_view method,
+    bool callByName(SceneObject& object, std::string_view method,
                      const std::function<std::vector<Value>(const MethodDesc&)>& argumentsFor);
 
     // --- time ---------------------------------------------------------------------------------------
@@ -108,8 +108,8 @@ public:
     bool loadScene(std::string_view nameOrIndex);
     bool loadScene(int buildIndex);
     // Reads the scene over the next frames, reporting progress, then replaces the current one.
-    std::shared_ptr<AsyncOperation> loadSceneAsync(int buildIndex);
-    std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name);
+    std::shared_ptr<LoadOperation> loadSceneAsync(int buildIndex);
+    std::shared_ptr<LoadOperation> loadSceneAsync(std::string_view name);
     const std::string& activeSceneName() const { return m_activeScene; }
     int activeSceneIndex() const;
 
@@ -162,7 +162,7 @@ private:
     std::unique_ptr<ScenePlan> readScene(const SceneEntry& entry);
     void unloadScene();
     void advanceAsyncLoad();
-    std::shared_ptr<AsyncOperation> startAsyncLoad(const SceneEntry* entry, std::string_view asked);
+    std::shared_ptr<LoadOperation> startAsyncLoad(const SceneEntry* entry, std::string_view asked);
 
     bool visit(SceneObject& object, const std::function<bool(SceneObject&)>& visitor) const;
     template <class F>
@@ -193,7 +193,7 @@ private:
     const SceneEntry* m_pendingLoad = nullptr;
     struct AsyncLoad {
         const SceneEntry* entry;
-        std::shared_ptr<AsyncOperation> operation;
+        std::shared_ptr<LoadOperation> operation;
         std::unique_ptr<ScenePlan> plan;
         int stage = 0;
     };
@@ -208,7 +208,7 @@ private:
 template <class F>
 void World::forEachActiveComponent(F f) const {
     forEachObject([&](SceneObject& object) {
-        if (!object.activeInHierarchy() || object.isDestroyQueued()) return true;
+        if (!object.activeInTree() || object.isDestroyQueued()) return true;
         for (Component* c : object.components())
             if (c->enabled() && !c->m_destroyQueued && !f(*c)) return false;
         return true;

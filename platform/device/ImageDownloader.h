@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/AsyncOperation.h"
+#include "platform/core/LoadOperation.h"
 #include "platform/core/World.h"
 #include "platform/data/Texture.h"
 
@@ -23,7 +23,7 @@ struct DownloadLimits {
 // One image being downloaded: done when it has a texture or failed. A step routine waits for it
 // with co_await waitFor(download). The error starts with the URL and says what went wrong (an
 // HTTP status, a time limit, the size limit, a body that is not a PNG or JPEG...).
-class ImageDownload final : public AsyncOperation {
+class ImageDownload final : public LoadOperation {
 public:
     explicit ImageDownload(std::string url) : m_url(std::move(url)) {}
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
-#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
@@ -17,7 +17,7 @@ namespace {
 
 bool moves(const SceneObject& object) {
     return object.getComponent<RigidBody>() || object.getComponent<CharacterMover>() ||
-           object.getComponent<WheeledVehicle>() || object.getComponent<NavMeshAgent>();
+           object.getComponent<WheeledVehicle>() || object.getComponent<NavAgent>();
 }
 
 // Boxes whose up axis stays within this of vertical count as upright solids (cos of ~2.5 degrees).
@@ -55,10 +55,10 @@ void NavGeometry::addBox(Vec3 center, Vec3 size, Quat rotation) {
 NavGeometry NavGeometry::fromStaticColliders(const World& world, const SceneObject* root) {
     NavGeometry geometry;
     std::function<void(const SceneObject&)> visit = [&](const SceneObject& object) {
-        if (!object.activeInHierarchy() || object.isDestroyQueued() || moves(object)) return;
+        if (!object.activeInTree() || object.isDestroyQueued() || moves(object)) return;
         for (Component* c : object.components()) {
             auto* collider = dynamic_cast<Collider*>(c);
-            if (!collider || !collider->isActiveAndEnabled() || collider->isTrigger) continue;
+            if (!collider || !collider->isLive() || collider->isTrigger) continue;
             auto* box = dynamic_cast<BoxCollider*>(collider);
             const Transform& t = object.transform();
             Vec3 scale = t.lossyScale();

@@ -30,7 +30,7 @@ struct NavGeometry {
     void addBox(Vec3 center, Vec3 size, Quat rotation = {});
 
     // The enabled solid colliders of the objects active below `root` (the whole world when null)
-    // that nothing moves: objects with a RigidBody, CharacterMover, WheeledVehicle or NavMeshAgent,
+    // that nothing moves: objects with a RigidBody, CharacterMover, WheeledVehicle or NavAgent,
     // and everything below them, are left out.
     static NavGeometry fromStaticColliders(const World& world, const SceneObject* root = nullptr);
 

@@ -1,10 +1,10 @@
 #include "platform/nav/NavTypes.h"
 
 #include "platform/core/Reflection.h"
-#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavAgent.h"
 
 namespace zandor {
 
-void registerNavTypes(TypeRegistry& registry) { registry.registerComponent<NavMeshAgent>("NavMeshAgent"); }
+void registerNavTypes(TypeRegistry& registry) { registry.registerComponent<NavAgent>(); }
 
 }  // namespace zandor

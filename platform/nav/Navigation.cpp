@@ -12,7 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavAgent.h"
 
 namespace zandor {
 namespace {
@@ -32,7 +32,7 @@ struct Navigation::Impl {
     std::shared_ptr<const NavMesh> mesh;
     dtCrowd* crowd = nullptr;
     int maxAgents = Navigation::kDefaultMaxAgents;
-    std::vector<NavMeshAgent*> agents;   // in the order they arrived
+    std::vector<NavAgent*> agents;   // in the order they arrived
     int masks[DT_CROWD_MAX_QUERY_FILTER_TYPE] = {};
     int maskCount = 0;
     bool reportedFull = false;
@@ -58,7 +58,7 @@ struct Navigation::Impl {
         return static_cast<unsigned char>(maskCount++);
     }
 
-    dtCrowdAgentParams paramsFor(const NavMeshAgent& a) {
+    dtCrowdAgentParams paramsFor(const NavAgent& a) {
         dtCrowdAgentParams p{};
         p.radius = std::clamp(std::isfinite(a.radius) ? a.radius : 0.5f, 0.05f, Navigation::kMaxAgentRadius);
         p.height = std::isfinite(a.height) && a.height > 0.1f ? a.height : 2.0f;
@@ -110,7 +110,7 @@ Navigation::Navigation(World& world, int maxAgents) : m_world(world), m_impl(std
     m_world.addSystem(*this);
     m_world.forEachObject([this](SceneObject& object) {
         for (Component* c : object.components())
-            if (auto* agent = dynamic_cast<NavMeshAgent*>(c); agent && agent->isActiveAndEnabled()) attach(*agent);
+            if (auto* agent = dynamic_cast<NavAgent*>(c); agent && agent->isLive()) attach(*agent);
         return true;
     });
 }
@@ -118,7 +118,7 @@ Navigation::Navigation(World& world, int maxAgents) : m_world(world), m_impl(std
 Navigation::~Navigation() {
     m_world.removeSystem(*this);
     if (m_world.service<Navigation>() == this) m_world.setService<Navigation>(nullptr);
-    for (NavMeshAgent* agent : m_impl->agents) {
+    for (NavAgent* agent : m_impl->agents) {
         agent->m_navigation = nullptr;
         agent->m_slot = -1;
     }
@@ -136,10 +136,10 @@ bool Navigation::bakeLevel(const SceneObject* root, const NavBakeSettings& setti
 }
 
 void Navigation::setMesh(std::shared_ptr<const NavMesh> mesh) {
-    for (NavMeshAgent* agent : m_impl->agents) agent->m_slot = -1;
+    for (NavAgent* agent : m_impl->agents) agent->m_slot = -1;
     m_impl->mesh = std::move(mesh);
     m_impl->makeCrowd();
-    for (NavMeshAgent* agent : m_impl->agents) {
+    for (NavAgent* agent : m_impl->agents) {
         if (!place(*agent, agent->transform().position())) continue;
         if (agent->m_hasDestination && !plan(*agent, agent->m_destination)) agent->m_hasDestination = false;
     }
@@ -152,25 +152,25 @@ NavSample Navigation::samplePosition(Vec3 point, float maxDistance, int areaMask
 
 // --- agents ----------------------------------------------------------------------------------------
 
-void Navigation::attach(NavMeshAgent& agent) {
+void Navigation::attach(NavAgent& agent) {
     if (agent.m_navigation == this) return;
     agent.m_navigation = this;
     m_impl->agents.push_back(&agent);
     place(agent, agent.transform().position());
 }
 
-void Navigation::detach(NavMeshAgent& agent) {
+void Navigation::detach(NavAgent& agent) {
     unplace(agent);
     agent.m_navigation = nullptr;
     std::erase(m_impl->agents, &agent);
 }
 
-void Navigation::unplace(NavMeshAgent& agent) {
+void Navigation::unplace(NavAgent& agent) {
     if (agent.m_slot >= 0 && m_impl->crowd) m_impl->crowd->removeAgent(agent.m_slot);
     agent.m_slot = -1;
 }
 
-bool Navigation::place(NavMeshAgent& agent, Vec3 position) {
+bool Navigation::place(NavAgent& agent, Vec3 position) {
     Impl& impl = *m_impl;
     unplace(agent);
     agent.m_written = position;
@@ -209,7 +209,7 @@ bool Navigation::place(NavMeshAgent& agent, Vec3 position) {
     return placed;
 }
 
-bool Navigation::plan(NavMeshAgent& agent, Vec3 target) {
+bool Navigation::plan(NavAgent& agent, Vec3 target) {
     Impl& impl = *m_impl;
     if (agent.m_slot < 0 || !impl.crowd) return false;
     dtCrowdAgent* a = impl.crowd->getEditableAgent(agent.m_slot);
@@ -249,11 +249,11 @@ bool Navigation::plan(NavMeshAgent& agent, Vec3 target) {
 }
 
 // Stops steering but keeps the corridor, which still tells the remaining distance.
-void Navigation::hold(NavMeshAgent& agent) {
+void Navigation::hold(NavAgent& agent) {
     if (agent.m_slot >= 0 && m_impl->crowd) m_impl->crowd->resetMoveTarget(agent.m_slot);
 }
 
-float Navigation::remainingDistance(const NavMeshAgent& agent) const {
+float Navigation::remainingDistance(const NavAgent& agent) const {
     const Impl& impl = *m_impl;
     if (!agent.m_hasDestination) return 0;
     if (agent.m_remaining >= 0) return agent.m_remaining;
@@ -280,17 +280,17 @@ float Navigation::remainingDistance(const NavMeshAgent& agent) const {
     return agent.m_remaining = total;
 }
 
-Vec3 Navigation::desiredVelocity(const NavMeshAgent& agent) const {
+Vec3 Navigation::desiredVelocity(const NavAgent& agent) const {
     if (agent.m_slot < 0 || !m_impl->crowd) return {};
     return vec(m_impl->crowd->getAgent(agent.m_slot)->nvel);
 }
 
-Vec3 Navigation::velocity(const NavMeshAgent& agent) const {
+Vec3 Navigation::velocity(const NavAgent& agent) const {
     if (agent.m_slot < 0 || !m_impl->crowd) return {};
     return vec(m_impl->crowd->getAgent(agent.m_slot)->vel);
 }
 
-void Navigation::setVelocity(NavMeshAgent& agent, Vec3 v) {
+void Navigation::setVelocity(NavAgent& agent, Vec3 v) {
     if (agent.m_slot < 0 || !m_impl->crowd || !isFinite(v)) return;
     dtCrowdAgent* a = m_impl->crowd->getEditableAgent(agent.m_slot);
     dtVset(a->vel, v.x, v.y, v.z);
@@ -303,7 +303,7 @@ void Navigation::frame(World& world) {
     if (!impl.crowd) return;
     float dt = world.time().deltaTime();
     for (std::size_t i = 0; i < impl.agents.size(); ++i) {
-        NavMeshAgent& agent = *impl.agents[i];
+        NavAgent& agent = *impl.agents[i];
         Vec3 at = agent.transform().position();
         // Moved from outside: put it where it was moved to (an agent off the mesh tries again
         // only then, so that it is not searched for every frame).
@@ -328,7 +328,7 @@ void Navigation::frame(World& world) {
     }
     if (dt > 0) impl.crowd->update(dt, nullptr);
 
-    for (NavMeshAgent* agent : impl.agents) {
+    for (NavAgent* agent : impl.agents) {
         if (agent->m_slot < 0) continue;
         const dtCrowdAgent* a = impl.crowd->getAgent(agent->m_slot);
         Transform& t = agent->transform();

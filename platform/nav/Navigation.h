@@ -9,7 +9,7 @@
 
 namespace zandor {
 
-class NavMeshAgent;
+class NavAgent;
 class SceneObject;
 
 // The navigation of one world: its mesh, the agents on it (moved together by Detour's crowd, so
@@ -41,17 +41,17 @@ public:
     void frame(World& world) override;
 
 private:
-    friend class NavMeshAgent;
-    void attach(NavMeshAgent& agent);
-    void detach(NavMeshAgent& agent);
-    bool place(NavMeshAgent& agent, Vec3 position);
-    void unplace(NavMeshAgent& agent);
-    bool plan(NavMeshAgent& agent, Vec3 target);
-    void hold(NavMeshAgent& agent);
-    float remainingDistance(const NavMeshAgent& agent) const;
-    Vec3 desiredVelocity(const NavMeshAgent& agent) const;
-    Vec3 velocity(const NavMeshAgent& agent) const;
-    void setVelocity(NavMeshAgent& agent, Vec3 velocity);
+    friend class NavAgent;
+    void attach(NavAgent& agent);
+    void detach(NavAgent& agent);
+    bool place(NavAgent& agent, Vec3 position);
+    void unplace(NavAgent& agent);
+    bool plan(NavAgent& agent, Vec3 target);
+    void hold(NavAgent& agent);
+    float remainingDistance(const NavAgent& agent) const;
+    Vec3 desiredVelocity(const NavAgent& agent) const;
+    Vec3 velocity(const NavAgent& agent) const;
+    void setVelocity(NavAgent& agent, Vec3 velocity);
 
     struct Impl;
     World& m_world;

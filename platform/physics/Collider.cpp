@@ -41,7 +41,7 @@ SceneObject& Collision::object() const { return collider->object(); }
 
 RigidBody* Collider::attachedRigidBody() const {
     RigidBody* body = object().getComponent<RigidBody>();
-    return body && body->isActiveAndEnabled() ? body : nullptr;
+    return body && body->isLive() ? body : nullptr;
 }
 
 void Collider::onActivate() {

@@ -12,13 +12,13 @@
 namespace zandor {
 
 void registerPhysicsTypes(TypeRegistry& registry) {
-    registry.registerComponent<BoxCollider>("BoxCollider");
-    registry.registerComponent<SphereCollider>("SphereCollider");
-    registry.registerComponent<CapsuleCollider>("CapsuleCollider");
-    registry.registerComponent<MeshCollider>("MeshCollider");
-    registry.registerComponent<RigidBody>("RigidBody");
-    registry.registerComponent<CharacterMover>("CharacterMover");
-    registry.registerComponent<WheeledVehicle>("WheeledVehicle");
+    registry.registerComponent<BoxCollider>();
+    registry.registerComponent<SphereCollider>();
+    registry.registerComponent<CapsuleCollider>();
+    registry.registerComponent<MeshCollider>();
+    registry.registerComponent<RigidBody>();
+    registry.registerComponent<CharacterMover>();
+    registry.registerComponent<WheeledVehicle>();
 }
 
 }  // namespace zandor

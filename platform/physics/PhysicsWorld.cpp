@@ -616,7 +616,7 @@ struct PhysicsWorld::Impl {
                                                   self->object().components().end());
             for (const Ref<Component>& ref : receivers) {
                 Component* c = ref.get();
-                if (!c || !c->isActiveAndEnabled() || !event.self || !event.other) continue;
+                if (!c || !c->isLive() || !event.self || !event.other) continue;
                 auto* listener = dynamic_cast<ContactListener*>(c);
                 if (!listener) continue;
                 switch (event.kind) {
@@ -864,7 +864,7 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m_impl(std::make_uniq
     // What is already live joins now; later arrivals find the service on activation.
     m_world.forEachObject([this](SceneObject& object) {
         for (Component* c : object.components()) {
-            if (!c->isActiveAndEnabled()) continue;
+            if (!c->isLive()) continue;
             if (auto* collider = dynamic_cast<Collider*>(c)) attach(*collider);
             if (auto* body = dynamic_cast<RigidBody*>(c)) attach(*body);
             if (auto* vehicle = dynamic_cast<WheeledVehicle*>(c)) attach(*vehicle);

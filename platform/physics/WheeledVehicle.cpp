@@ -114,7 +114,7 @@ Quat WheeledVehicle::wheelRotation(int wheel) const {
 
 void WheeledVehicle::beforeStep(PhysicsWorld& physics, float seconds) {
     RigidBody* body = object().getComponent<RigidBody>();
-    btRigidBody* chassis = body && body->isActiveAndEnabled() && !body->isKinematic ? physics.bulletBody(*body) : nullptr;
+    btRigidBody* chassis = body && body->isLive() && !body->isKinematic ? physics.bulletBody(*body) : nullptr;
     if (!chassis || wheels.empty()) {
         if (!m_reportedNoBody) {
             m_reportedNoBody = true;

@@ -133,7 +133,7 @@ DrawList buildDrawList(const World& world, float aspect) {
 
     Collector collect(list);
     world.forEachObject([&](SceneObject& object) {
-        if (object.isDestroyQueued() || !object.activeInHierarchy()) return true;
+        if (object.isDestroyQueued() || !object.activeInTree()) return true;
         for (Component* c : object.components()) {
             if (!c->enabled()) continue;
             if (auto* r = dynamic_cast<const MeshRenderer*>(c))

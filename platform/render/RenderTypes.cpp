@@ -10,11 +10,11 @@
 namespace zandor {
 
 void registerRenderTypes(TypeRegistry& registry) {
-    registry.registerComponent<Camera>("Camera");
-    registry.registerComponent<MeshRenderer>("MeshRenderer");
-    registry.registerComponent<Light>("Light");
-    registry.registerComponent<Model>("Model");
-    registry.registerComponent<Effect>("Effect");
+    registry.registerComponent<Camera>();
+    registry.registerComponent<MeshRenderer>();
+    registry.registerComponent<Light>();
+    registry.registerComponent<Model>();
+    registry.registerComponent<Effect>();
 }
 
 }  // namespace zandor

@@ -16,7 +16,7 @@ void Graphic::onDeactivate() { notifyUiLayoutChanged(world()); }
 void Graphic::describe(TypeBuilder<Graphic>& type) {
     type.named("Graphic")
         .field("color", &Graphic::color)
-        .property<bool>("raycastTarget", [](const Graphic& g) { return g.raycastTarget(); },
+        .property<bool>("takesPointer", [](const Graphic& g) { return g.takesPointer(); },
                         [](Graphic& g, bool t) { g.setRaycastTarget(t); });
 }
 

@@ -7,12 +7,12 @@ namespace zandor {
 
 // Something the UI draws in its element's rect: the base of Text, Image and RawImage. It is drawn
 // in color x tint, faded by the canvas groups above. Only graphics take pointer hits, and only
-// while raycastTarget is set: a button is hit through its image, a label can let taps through.
+// while takesPointer is set: a button is hit through its image, a label can let taps through.
 class Graphic : public Component {
 public:
     Color color = Color::white();
 
-    bool raycastTarget() const { return m_raycastTarget; }
+    bool takesPointer() const { return m_raycastTarget; }
     void setRaycastTarget(bool target);
 
     // Set by a Selectable's colour transition (Normal, Highlighted, Pressed, Disabled colours);

@@ -25,7 +25,7 @@ struct PointerEvent {
 // the objects it routes to, so a component only derives from it and overrides what it needs.
 //
 // Routing, per pointer: the hit is the topmost element under the pointer that takes hits (an
-// enabled graphic with raycastTarget, not below a canvas group that lets events through). Down,
+// enabled graphic with takesPointer, not below a canvas group that lets events through). Down,
 // click and drag go to the nearest object, from the hit up through its parents, that has an active
 // listener handling that kind; up goes where down went; click follows when the pointer is released
 // over the object that got down; enter and exit go to every object that the hit and its parents

@@ -49,7 +49,7 @@ struct DispatchScope {
 
 }  // namespace
 
-bool UiElement::takesHits() const { return graphic && blocksRayCasts && graphic->raycastTarget(); }
+bool UiElement::takesHits() const { return graphic && blocksRayCasts && graphic->takesPointer(); }
 
 void notifyUiLayoutChanged(World& world) {
     if (UiEvents* ui = world.service<UiEvents>()) ui->invalidateLayout();
@@ -63,7 +63,7 @@ UiEvents::UiEvents(World& world) : m_world(world) {
     // Canvases that became active before we were here.
     m_world.forEachObject([&](SceneObject& object) {
         for (Component* c : object.components())
-            if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->isActiveAndEnabled())
+            if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->isLive())
                 m_canvases.emplace_back(canvas);
         return true;
     });
@@ -140,7 +140,7 @@ void UiEvents::ensureLayout() {
     std::erase_if(m_canvases, [](const Ref<Canvas>& c) { return !c; });
     for (const Ref<Canvas>& ref : m_canvases) {
         Canvas* canvas = ref.get();
-        if (!canvas->isActiveAndEnabled() || canvas->object().isDestroyQueued()) continue;
+        if (!canvas->isLive() || canvas->object().isDestroyQueued()) continue;
         bool nested = false;
         for (const SceneObject* o = canvas->object().parent(); o && !nested; o = o->parent())
             if (const Canvas* outer = o->getComponent<Canvas>()) nested = outer->enabled();
@@ -156,7 +156,7 @@ void UiEvents::ensureLayout() {
 
 void UiEvents::layOut(SceneObject& object, const UiFrame& parent, CanvasGroup::Effect effect, const Canvas& canvas,
                       bool isCanvasObject) {
-    if (!object.activeSelf() || object.isDestroyQueued()) return;
+    if (!object.active() || object.isDestroyQueued()) return;
     // The final classes are told apart by their reflected type, which is cheaper than a cast;
     // graphics may be of any class derived from Graphic.
     static const TypeDesc& transformType = typeOf<Transform>();
@@ -222,7 +222,7 @@ SceneObject* UiEvents::handlerFor(SceneObject* from, PointerEventKind kind) {
     for (SceneObject* o = from; o; o = o->parent())
         for (Component* c : o->components())
             if (auto* listener = dynamic_cast<PointerListener*>(c);
-                listener && c->isActiveAndEnabled() && listener->handlesPointerEvent(kind))
+                listener && c->isLive() && listener->handlesPointerEvent(kind))
                 return o;
     return nullptr;
 }
@@ -235,7 +235,7 @@ void UiEvents::send(SceneObject* target, PointerEventKind kind, const PointerEve
         if (dynamic_cast<PointerListener*>(c)) listeners.emplace_back(c);
     for (const Ref<Component>& ref : listeners) {
         Component* c = ref.get();
-        if (!c || !c->isActiveAndEnabled()) continue;
+        if (!c || !c->isLive()) continue;
         auto* listener = dynamic_cast<PointerListener*>(c);
         if (listener->handlesPointerEvent(kind)) listener->receive(kind, event);
     }
@@ -376,7 +376,7 @@ void UiEvents::routeTouches(const Input& input) {
 std::string UiEvents::checkTappable(SceneObject& element, Vec2& centre) {
     const std::string path = element.path();
     for (const SceneObject* o = &element; o; o = o->parent())
-        if (!o->activeSelf())
+        if (!o->active())
             return o == &element ? path + " is inactive" : path + " is inactive: " + o->path() + " is inactive";
     if (!element.getComponent<RectLayout>()) return path + " has no RectLayout, so it has no rect to tap";
     const UiElement* laidOut = elementOf(element);
@@ -394,7 +394,7 @@ std::string UiEvents::checkTappable(SceneObject& element, Vec2& centre) {
     if (!hit) {
         if (!blocks) return path + " takes no pointer events: a canvas group above it does not block ray casts";
         return path + " takes no pointer events: nothing at its centre " + formatPoint(centre) +
-               " has an enabled graphic with raycastTarget";
+               " has an enabled graphic with takesPointer";
     }
     if (isInside(hit, element)) return {};
     if (isInside(&element, *hit))
@@ -425,7 +425,7 @@ std::string UiEvents::release(SceneObject& element) {
     if (!pointer || !isPointerDown(pointer)) return element.path() + " was not pressed";
     std::erase_if(m_scriptPresses, [pointer](const auto& entry) { return entry.second == pointer; });
     // Released where the element is now; if it went away, where it was pressed.
-    const UiElement* laidOut = element.activeInHierarchy() ? elementOf(element) : nullptr;
+    const UiElement* laidOut = element.activeInTree() ? elementOf(element) : nullptr;
     Vec2 at = laidOut ? laidOut->rect.center() : m_pointers[pointer].position;
     pointerUp(pointer, at);
     return {};

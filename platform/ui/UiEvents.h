@@ -30,7 +30,7 @@ struct UiElement {
     bool interactable = true;
     bool blocksRayCasts = true;
 
-    // An enabled graphic with raycastTarget, not below a canvas group that lets events through.
+    // An enabled graphic with takesPointer, not below a canvas group that lets events through.
     bool takesHits() const;
 };
 

@@ -13,15 +13,15 @@
 namespace zandor {
 
 void registerUiTypes(TypeRegistry& registry) {
-    registry.registerComponent<Canvas>("Canvas");
-    registry.registerComponent<RectLayout>("RectLayout");
-    registry.registerComponent<CanvasGroup>("CanvasGroup");
-    registry.registerComponent<Text>("Text");
-    registry.registerComponent<Image>("Image");
-    registry.registerComponent<RawImage>("RawImage");
-    registry.registerComponent<Button>("Button");
-    registry.registerComponent<Slider>("Slider");
-    registry.registerComponent<PointerBindings>("PointerBindings");
+    registry.registerComponent<Canvas>();
+    registry.registerComponent<RectLayout>();
+    registry.registerComponent<CanvasGroup>();
+    registry.registerComponent<Text>();
+    registry.registerComponent<Image>();
+    registry.registerComponent<RawImage>();
+    registry.registerComponent<Button>();
+    registry.registerComponent<Slider>();
+    registry.registerComponent<PointerBindings>();
 }
 
 }  // namespace zandor

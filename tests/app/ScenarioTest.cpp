@@ -128,7 +128,7 @@ protected:
 
 class ScenarioRun : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { TypeRegistry::global().registerComponent<Beacon>("Beacon"); }
+    static void SetUpTestSuite() { TypeRegistry::global().registerComponent<Beacon>(); }
 
     void SetUp() override {
         Log::setEcho(false);

@@ -324,7 +324,7 @@ TEST(GameShortcuts, TheGamesTableWorksTheGameScenesPanels) {
         mapper.update(kFrame);
         game.step(kFrame);
     };
-    auto active = [&](const char* path) { return game.world().objectAtPath(path)->activeInHierarchy(); };
+    auto active = [&](const char* path) { return game.world().objectAtPath(path)->activeInTree(); };
     for (int i = 0; i < 10; ++i) frame();
     ASSERT_TRUE(active("/Canvas/ObjectivePanel"));
 

@@ -109,7 +109,7 @@ public:
 };
 
 TEST_F(Progress, KillsCountTheTargetDownAndOnlyTheLastNeededOneAsksForBulletTime) {
-    TypeRegistry::global().registerComponent<SlowMotionRecorder>("InputControl");
+    TypeRegistry::global().registerComponent<SlowMotionRecorder>();
     struct Case {
         int target, kills, left;
         GameState state;

@@ -202,7 +202,7 @@ TEST_F(AnimatorTest, ADisabledAnimatorStandsStillAndStartsOverWhenEnabled) {
     frames(1);
     EXPECT_EQ(state(), "Run");
 
-    animator.keepStateOnDisable = true;
+    animator.keepStateWhenInactive = true;
     enemy.setActive(false);
     enemy.setActive(true);
     EXPECT_EQ(state(), "Run");

@@ -150,7 +150,7 @@ TEST_F(AudioSourceTest, VolumeIsClampedAndMuteSilencesWithoutStopping) {
 TEST_F(AudioSourceTest, DeactivationStopsTheSoundAndPlayOnAwakeStartsItAgain) {
     source.setClip(music);
     source.loop = true;
-    source.playOnAwake = true;
+    source.playOnActivate = true;
     object.setActive(false);
     object.setActive(true);
     EXPECT_TRUE(source.isPlaying());

@@ -73,8 +73,8 @@ TEST_F(Lifecycle, DeactivatingAParentDeactivatesTheChildrenThatWereActive) {
     journal.clear();
     root.setActive(false);
     EXPECT_EQ(journal, (Journal{"Root:deactivate", "On:deactivate"}));
-    EXPECT_FALSE(root.children()[0]->activeInHierarchy());
-    EXPECT_TRUE(root.children()[0]->activeSelf());
+    EXPECT_FALSE(root.children()[0]->activeInTree());
+    EXPECT_TRUE(root.children()[0]->active());
 }
 
 TEST_F(Lifecycle, ADisabledComponentIsCreatedButActivatedOnlyWhenEnabled) {

@@ -53,7 +53,7 @@ protected:
     void SetUp() override {
         Log::setEcho(false);
         Log::clear();
-        TypeRegistry::global().registerComponent<Board>("Board");
+        TypeRegistry::global().registerComponent<Board>();
     }
     Place at(Tracked& root, std::initializer_list<std::string_view> path) {
         std::string error;
@@ -97,8 +97,8 @@ TEST_F(Reflection, ASceneObjectOffersItsNameTagActiveFlagsAndPosition) {
     EXPECT_EQ(at(boardA, {"panel", "tag"}).read(), Value("Finish"));
     EXPECT_EQ(at(boardA, {"panel", "position"}).read(), Value(Vec3{1, 2, 3}));
     EXPECT_TRUE(at(boardA, {"panel", "active"}).write(Value(false)).empty());
-    EXPECT_FALSE(b.activeSelf());
-    EXPECT_FALSE(at(boardA, {"panel", "activeInHierarchy"}).write(Value(true)).empty()) << "read-only";
+    EXPECT_FALSE(b.active());
+    EXPECT_FALSE(at(boardA, {"panel", "activeInTree"}).write(Value(true)).empty()) << "read-only";
 }
 
 TEST_F(Reflection, BadStepsAndBadValuesSayWhatWasExpected) {
@@ -174,8 +174,8 @@ TEST_F(Reflection, AnUnknownMethodOrBadArgumentsGiveOneLogLineAndNoCall) {
 
 TEST_F(Reflection, MessagesByNameReachEveryComponentOfTheObjectThatHasTheMethod) {
     std::vector<Value> one{Value(4)};
-    EXPECT_TRUE(world.sendMessage(a, "Twice", one));
-    EXPECT_FALSE(world.sendMessage(a, "Nothing"));
+    EXPECT_TRUE(world.callByName(a, "Twice", one));
+    EXPECT_FALSE(world.callByName(a, "Nothing"));
     EXPECT_TRUE(Log::contains("/A: no component has a method Nothing"));
 }
 

@@ -36,7 +36,7 @@ public:
         co_await waitUntil([this] { return gate; });
         note("open");
     }
-    Routine forOperation(std::shared_ptr<const AsyncOperation> op) {
+    Routine forOperation(std::shared_ptr<const LoadOperation> op) {
         co_await waitFor(op);
         note("done");
     }
@@ -97,7 +97,7 @@ TEST_F(Routines, AConditionIsCheckedEveryFrame) {
 }
 
 TEST_F(Routines, WaitingForAnOperationEndsWhenItIsDone) {
-    auto op = std::make_shared<AsyncOperation>();
+    auto op = std::make_shared<LoadOperation>();
     walker.startRoutine(walker.forOperation(op));
     frames(2);
     op->reportProgress(0.5f);

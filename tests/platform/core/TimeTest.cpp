@@ -43,20 +43,20 @@ TEST(Time, ScaleZeroFreezesGameTimeWhileRealTimeRunsOn) {
     EXPECT_DOUBLE_EQ(time.time(), 0.0);
     EXPECT_FLOAT_EQ(time.deltaTime(), 0.0f);
     EXPECT_NEAR(time.unscaledTime(), 1.0, 1e-9);
-    EXPECT_NEAR(time.realtimeSinceStartup(), 1.0, 1e-9);
+    EXPECT_NEAR(time.realTime(), 1.0, 1e-9);
     time.setRealtimeClock([] { return 42.0; });
-    EXPECT_DOUBLE_EQ(time.realtimeSinceStartup(), 42.0);
+    EXPECT_DOUBLE_EQ(time.realTime(), 42.0);
 }
 
 TEST(Time, TheSmoothedFrameTimeDampsASpike) {
     Time time;
     for (int i = 0; i < 30; ++i) time.beginFrame(0.02);
-    EXPECT_NEAR(time.smoothDeltaTime(), 0.02f, 1e-6);
+    EXPECT_NEAR(time.smoothedFrameTime(), 0.02f, 1e-6);
     time.beginFrame(0.2);
-    EXPECT_GT(time.smoothDeltaTime(), 0.02f);
-    EXPECT_LT(time.smoothDeltaTime(), 0.07f) << "one slow frame moves it a fifth of the way";
+    EXPECT_GT(time.smoothedFrameTime(), 0.02f);
+    EXPECT_LT(time.smoothedFrameTime(), 0.07f) << "one slow frame moves it a fifth of the way";
     for (int i = 0; i < 60; ++i) time.beginFrame(0.02);
-    EXPECT_NEAR(time.smoothDeltaTime(), 0.02f, 1e-5);
+    EXPECT_NEAR(time.smoothedFrameTime(), 0.02f, 1e-5);
 }
 
 TEST(Time, BadScalesAndFrameTimesAreKeptInRange) {

@@ -62,7 +62,7 @@ std::filesystem::path makeContent() {
 
 class SceneFilesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { TypeRegistry::global().registerComponent<Sign>("Sign"); }
+    static void SetUpTestSuite() { TypeRegistry::global().registerComponent<Sign>(); }
     void SetUp() override {
         Log::setEcho(false);
         Log::clear();
@@ -110,7 +110,7 @@ TEST_F(SceneFilesTest, AWholeSceneIsBuiltWithFieldsAndReferencesByPath) {
     EXPECT_EQ(sign.panel.get(), panel);
     EXPECT_EQ(sign.onClick.method, "Show");
     EXPECT_EQ(sign.onClick.argument, Value(2));
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->active());
     EXPECT_FALSE(panel->getComponent<Sign>()->created) << "an inactive object waits for its first activation";
     EXPECT_EQ(Sign::createdBeforeAllWereBuilt, 0);
 }

@@ -7,7 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/BoxCollider.h"
 
@@ -40,10 +40,10 @@ public:
 
     bool bake(bool* fromCache = nullptr) { return navigation.bakeLevel(nullptr, settings, cache, fromCache); }
 
-    NavMeshAgent& agent(const std::string& name, Vec3 at) {
+    NavAgent& agent(const std::string& name, Vec3 at) {
         SceneObject& o = world.createObject(name);
         o.transform().setPosition(at);
-        return o.addComponent<NavMeshAgent>();
+        return o.addComponent<NavAgent>();
     }
 
     void frames(int count) {

@@ -210,7 +210,7 @@ TEST_F(PointerRouting, ListenersMayDeactivateOrDestroyWhatTheyTouch) {
     recorded(close);
     button.addClickListener([&] { panel.setActive(false); });
     tapAt(0, {50, 50});
-    EXPECT_FALSE(panel.activeInHierarchy());
+    EXPECT_FALSE(panel.activeInTree());
     EXPECT_EQ(journal, (Journal{"Close:pointerEnter", "Close:pointerDown", "Close:pointerUp"}))
         << "what went inactive during the click hears nothing more";
     EXPECT_FALSE(button.isPressed());

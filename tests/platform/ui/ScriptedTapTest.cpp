@@ -110,7 +110,7 @@ TEST_F(ScriptedTap, SaysWhyWhenNothingCanBeSent) {
              return b.object();
          },
          "/Canvas/Menu/PlayBtn takes no pointer events: nothing at its centre (960, 540) has an enabled graphic with "
-         "raycastTarget"},
+         "takesPointer"},
         {"a label whose events go to its button", [](UiScene& s, Button& b) -> SceneObject& {
              SceneObject& label = s.element("Label", {50, 25, 100, 50}, &b.object());
              label.addComponent<Text>().setRaycastTarget(false);

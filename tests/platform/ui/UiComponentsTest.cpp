@@ -67,7 +67,7 @@ TEST(UiReflection, ComponentsMadeByContentNameExposeTheirStateUnderItsWords) {
         {"Image", "fillAmount", Value(-2), Value(0.0f)},
         {"Image", "fillMethod", Value("Horizontal"), Value(static_cast<int>(FillMethod::Horizontal))},
         {"Image", "color.r", Value(0.5), Value(0.5f)},
-        {"Image", "raycastTarget", Value(false), Value(false)},
+        {"Image", "takesPointer", Value(false), Value(false)},
         {"Image", "enabled", Value(false), Value(false)},
         {"CanvasGroup", "alpha", Value(0.5), Value(0.5f)},
         {"CanvasGroup", "alpha", Value(3), Value(1.0f)},

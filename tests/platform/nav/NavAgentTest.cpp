@@ -24,9 +24,9 @@ public:
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
-TEST(NavMeshAgent, ReachesADestinationAroundAWallWithTheRemainingDistanceFallingAllTheWay) {
+TEST(NavAgent, ReachesADestinationAroundAWallWithTheRemainingDistanceFallingAllTheWay) {
     WallScene scene;
-    NavMeshAgent& runner = scene.agent("Runner", {0, 0, -8});
+    NavAgent& runner = scene.agent("Runner", {0, 0, -8});
     ASSERT_TRUE(runner.setDestination({0, 0, 8}));
     EXPECT_NEAR(runner.destination().z, 8, 0.1f);
     float remaining = runner.remainingDistance();
@@ -56,9 +56,9 @@ TEST(NavMeshAgent, ReachesADestinationAroundAWallWithTheRemainingDistanceFalling
     EXPECT_LT(frames, 60 * 11);
 }
 
-TEST(NavMeshAgent, StopsAndResumesKeepingItsPath) {
+TEST(NavAgent, StopsAndResumesKeepingItsPath) {
     WallScene scene;
-    NavMeshAgent& runner = scene.agent("Runner", {-15, 0, -8});
+    NavAgent& runner = scene.agent("Runner", {-15, 0, -8});
     ASSERT_TRUE(runner.setDestination({-15, 0, 8}));
     scene.frames(60);
     float before = runner.remainingDistance();
@@ -79,10 +79,10 @@ TEST(NavMeshAgent, StopsAndResumesKeepingItsPath) {
     EXPECT_LT(distance(flat(runner.transform().position()), Vec3{-15, 0, 8}), 0.3f);
 }
 
-TEST(NavMeshAgent, TheSoldiersWayOfStoppingHoldsItAtOnce) {
+TEST(NavAgent, TheSoldiersWayOfStoppingHoldsItAtOnce) {
     // Speed 0, acceleration 100, velocity zero, stopped; then walking again at 1.5 m/s.
     WallScene scene;
-    NavMeshAgent& soldier = scene.agent("Soldier", {-15, 0, -8});
+    NavAgent& soldier = scene.agent("Soldier", {-15, 0, -8});
     ASSERT_TRUE(soldier.setDestination({-15, 0, 8}));
     scene.frames(60);
     soldier.speed = 0;
@@ -100,14 +100,14 @@ TEST(NavMeshAgent, TheSoldiersWayOfStoppingHoldsItAtOnce) {
     EXPECT_NEAR(length(flat(soldier.desiredVelocity())), 1.5f, 0.1f);
 }
 
-TEST(NavMeshAgent, TwoAgentsPassingInACorridorSteerAroundEachOther) {
+TEST(NavAgent, TwoAgentsPassingInACorridorSteerAroundEachOther) {
     NavScene scene;
     // A corridor 3 m wide along x.
     scene.box("North", {0, 1.5f, 2}, {30, 3, 1});
     scene.box("South", {0, 1.5f, -2}, {30, 3, 1});
     ASSERT_TRUE(scene.bake());
-    NavMeshAgent& east = scene.agent("East", {-10, 0, 0});
-    NavMeshAgent& west = scene.agent("West", {10, 0, 0});
+    NavAgent& east = scene.agent("East", {-10, 0, 0});
+    NavAgent& west = scene.agent("West", {10, 0, 0});
     ASSERT_TRUE(east.setDestination({10, 0, 0}));
     ASSERT_TRUE(west.setDestination({-10, 0, 0}));
     float closest = 100;
@@ -120,10 +120,10 @@ TEST(NavMeshAgent, TwoAgentsPassingInACorridorSteerAroundEachOther) {
     EXPECT_LT(distance(flat(west.transform().position()), Vec3{-10, 0, 0}), 0.5f);
 }
 
-TEST(NavMeshAgent, StopsWithinItsStoppingDistance) {
+TEST(NavAgent, StopsWithinItsStoppingDistance) {
     NavScene scene;
     ASSERT_TRUE(scene.bake());
-    NavMeshAgent& runner = scene.agent("Runner", {0, 0, 0});
+    NavAgent& runner = scene.agent("Runner", {0, 0, 0});
     runner.stoppingDistance = 3;
     ASSERT_TRUE(runner.setDestination({10, 0, 0}));
     scene.frames(60 * 6);
@@ -133,10 +133,10 @@ TEST(NavMeshAgent, StopsWithinItsStoppingDistance) {
     EXPECT_LE(runner.remainingDistance(), 3.3f);
 }
 
-TEST(NavMeshAgent, AgentsAndDestinationsOffTheMeshAreLoggedOnceAndChangeNothing) {
+TEST(NavAgent, AgentsAndDestinationsOffTheMeshAreLoggedOnceAndChangeNothing) {
     WallScene scene;
-    NavMeshAgent& lost = scene.agent("Lost", {100, 0, 100});
-    NavMeshAgent& runner = scene.agent("Runner", {-15, 0, -8});
+    NavAgent& lost = scene.agent("Lost", {100, 0, 100});
+    NavAgent& runner = scene.agent("Runner", {-15, 0, -8});
     ASSERT_TRUE(runner.setDestination({-15, 0, 8}));
     const float nan = std::nanf("");
     for (int i = 0; i < 3; ++i) {
@@ -160,9 +160,9 @@ TEST(NavMeshAgent, AgentsAndDestinationsOffTheMeshAreLoggedOnceAndChangeNothing)
     EXPECT_LT(distance(flat(runner.transform().position()), Vec3{-15, 0, 8}), 0.3f) << "the rest ran on";
 }
 
-TEST(NavMeshAgent, MovingItsTransformTeleportsItAndItCarriesOn) {
+TEST(NavAgent, MovingItsTransformTeleportsItAndItCarriesOn) {
     WallScene scene;
-    NavMeshAgent& runner = scene.agent("Runner", {-15, 0, -8});
+    NavAgent& runner = scene.agent("Runner", {-15, 0, -8});
     ASSERT_TRUE(runner.setDestination({-15, 0, 8}));
     scene.frames(30);
     runner.transform().setPosition({-15, 0, 5});
@@ -175,7 +175,7 @@ TEST(NavMeshAgent, MovingItsTransformTeleportsItAndItCarriesOn) {
 TEST(NavTypes, TheAgentIsRegisteredUnderItsContentNameWithItsFields) {
     TypeRegistry registry;
     registerNavTypes(registry);
-    const TypeDesc* type = registry.findComponent("NavMeshAgent");
+    const TypeDesc* type = registry.findComponent("NavAgent");
     ASSERT_NE(type, nullptr);
     for (const char* field : {"speed", "acceleration", "stoppingDistance", "radius", "destination",
                               "remainingDistance", "desiredVelocity", "velocity", "isStopped"})

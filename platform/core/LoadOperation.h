@@ -6,7 +6,7 @@ namespace zandor {
 
 // Work that completes over several frames (an asynchronous scene load, a download). Progress runs
 // from 0 to 1; a step routine can wait for it or poll it frame by frame.
-class AsyncOperation {
+class LoadOperation {
 public:
     float progress() const { return m_progress; }
     bool isDone() const { return m_done; }

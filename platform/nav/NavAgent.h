@@ -14,7 +14,7 @@ class Navigation;
 // Paths are found at once, so destination(), remainingDistance() and hasPath() answer right after
 // setDestination(). Stopping keeps the path; resuming follows it again. An agent or a destination
 // off the mesh is logged once and leaves the agent where it is.
-class NavMeshAgent final : public Component {
+class NavAgent final : public Component {
 public:
     float speed = 3.5f;           // top speed (m/s)
     float acceleration = 8;       // m/s^2
@@ -50,7 +50,7 @@ public:
     // Puts the agent at the point of the mesh nearest `position`; false when there is none near.
     bool warp(Vec3 position);
 
-    static void describe(TypeBuilder<NavMeshAgent>& type);
+    static void describe(TypeBuilder<NavAgent>& type);
 
 protected:
     void onActivate() override;
