@@ -159,7 +159,7 @@ TEST_F(ClipLibraryTest, MissingBrokenAndOutsideNamesAreLoggedOnceWithTheFile) {
 TEST(ContentSounds, EveryCommittedClipDecodesAsShortMono) {
     const char* env = std::getenv("ZANDOR_CONTENT");
     std::filesystem::path content =
-        env ? std::filesystem::path(env) : std::filesystem::path(__FILE__).parent_path() / "../../../content";
+        env ? std::filesystem::path(env) : std::filesystem::path(ZANDOR_SOURCE_DIR) / "content";
     std::filesystem::path folder = content / "resources" / "sounds";
     if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << folder << " not generated";
     int count = 0;

@@ -20,7 +20,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // fixtures/resources/menu holds play.png (4x2 RGBA), back.png (3x1 palette with a transparent
 // entry), photo.jpg (16x8, left half red, right half blue), readme.txt and the sub-folder icons/.
-fs::path fixtures() { return fs::path(__FILE__).parent_path() / "fixtures"; }
+fs::path fixtures() { return fs::path(ZANDOR_SOURCE_DIR) / "tests/platform/data/fixtures"; }
 
 Bytes readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -254,7 +254,7 @@ TEST_F(ResourcesTest, FontsComeFromTheContentFirstThenTheBuiltInChoices) {
 // every other sprite.
 TEST(ContentSprites, EveryCommittedUiSpriteLoads) {
     const char* env = std::getenv("ZANDOR_CONTENT");
-    fs::path content = env ? fs::path(env) : fs::path(__FILE__).parent_path() / "../../../content";
+    fs::path content = env ? fs::path(env) : fs::path(ZANDOR_SOURCE_DIR) / "content";
     if (!fs::is_directory(content / "resources" / "ui"))
         GTEST_SKIP() << "no sprites generated under " << content;
     Log::setEcho(false);

@@ -18,7 +18,7 @@ using testing::LocalHttpServer;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes fixture(const char* name) {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "../data/fixtures/resources/menu" / name,
+    std::ifstream in(std::filesystem::path(ZANDOR_SOURCE_DIR) / "tests/platform/data/fixtures/resources/menu" / name,
                      std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
