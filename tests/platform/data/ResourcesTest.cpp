@@ -20,7 +20,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 // fixtures/resources/menu holds play.png (4x2 RGBA), back.png (3x1 palette with a transparent
 // entry), photo.jpg (16x8, left half red, right half blue), readme.txt and the sub-folder icons/.
-fs::path fixtures() { return fs::path(__FILE__).parent_path() / "fixtures"; }
+// Found from the content folder the test runner names, beside which the tests live: __FILE__ is
+// relative to the build folder when the compiler cache rewrites paths.
+fs::path fixtures() {
+    const char* content = std::getenv("ZANDOR_CONTENT");
+    return fs::path(content ? content : "content").parent_path() / "tests/platform/data/fixtures";
+}
 
 Bytes readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

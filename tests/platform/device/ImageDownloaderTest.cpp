@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -18,7 +19,10 @@ using testing::LocalHttpServer;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes fixture(const char* name) {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "../data/fixtures/resources/menu" / name,
+    // Beside the content folder the test runner names; __FILE__ may be relative to the build folder.
+    const char* content = std::getenv("ZANDOR_CONTENT");
+    std::ifstream in(std::filesystem::path(content ? content : "content").parent_path() /
+                         "tests/platform/data/fixtures/resources/menu" / name,
                      std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
