@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/data/ContentJson.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiEvents.h"
 
@@ -73,7 +74,7 @@ Vec2 deadZoned(Vec2 stick) { return length(stick) < kStickDeadZone ? Vec2{} : st
 std::vector<ControlBinding> parseBindings(std::string_view text, const std::string& file,
                                           std::vector<std::string>& problems) {
     std::vector<ControlBinding> out;
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json doc = parseContentJson(text, file, problems).value_or(Json(Json::value_t::discarded));
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("bindings") || !doc["bindings"].is_array()) {
         problems.push_back(file + ": expected {\"bindings\": [ ... ]}");
         return out;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/data/ContentJson.h"
 #include "platform/data/Resources.h"
 
 namespace zandor {
@@ -74,9 +75,11 @@ private:
     }
 
     void checkKeys(const Json& object, const std::string& where, std::initializer_list<const char*> known) {
-        for (const auto& [key, value] : object.items())
+        for (const auto& item : object.items()) {
+            const std::string& key = item.key();
             if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
                 problem(where, "unknown key \"" + key + "\"; ignored");
+        }
     }
 
     bool readNumber(const Json& object, const char* key, const std::string& where, float& out) {
@@ -318,19 +321,14 @@ AnimatorGraph::Parsed AnimatorGraph::parse(std::string_view json, std::string so
     Parsed parsed;
     auto graph = std::make_shared<AnimatorGraph>();
     graph->source = std::move(source);
-    Json root;
-    try {
-        root = Json::parse(json.begin(), json.end());
-    } catch (const Json::parse_error& error) {
-        // what() reads "[json.exception.parse_error.101] parse error at line 3, column 7: ...".
-        std::string text = error.what();
-        std::size_t at = text.find("] ");
-        parsed.problems.push_back(graph->source + ": not valid JSON: " +
-                                  (at == std::string::npos ? text : text.substr(at + 2)));
+    std::string error;
+    std::optional<Json> root = parseContentJson(json, error);
+    if (!root) {
+        parsed.problems.push_back(graph->source + ": not valid JSON: " + error);
         return parsed;
     }
     GraphReader reader(*graph, parsed.problems);
-    if (reader.read(root)) parsed.graph = std::move(graph);
+    if (reader.read(*root)) parsed.graph = std::move(graph);
     return parsed;
 }
 

@@ -5,10 +5,9 @@
 #include <set>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/data/ContentJson.h"
 
 namespace zandor {
 
@@ -30,22 +29,21 @@ namespace {
 
 constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
 constexpr int kMaxNesting = 64;   // templates in templates, children in children
+// Templates that place each other a few times over multiply: twenty-four that each place the next
+// twice would ask for sixteen million objects. One scene or template builds at most this many.
+constexpr int kMaxObjectsPerBuild = 100'000;
 
 std::string describeJson(const Json& value) {
     std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
     return text.size() > 60 ? text.substr(0, 57) + "..." : text;
 }
 
-// Reads and parses a JSON file; on failure adds a diagnostic with the line and column.
+// Parses a JSON file; on failure adds a diagnostic with the line and column, or the depth.
 std::optional<Json> parseJson(std::string_view text, const std::string& file, std::vector<Diagnostic>& problems) {
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {   // a syntax error, or a number too large for a double
-        std::string what = e.what();
-        std::size_t at = what.find("] ");
-        problems.push_back({file, "", "", at == std::string::npos ? what : what.substr(at + 2)});
-        return std::nullopt;
-    }
+    std::string error;
+    std::optional<Json> value = parseContentJson(text, error);
+    if (!value) problems.push_back({file, "", "", error});
+    return value;
 }
 
 std::optional<std::string> readText(const std::filesystem::path& path, const std::string& file,
@@ -108,6 +106,7 @@ public:
     std::vector<SceneObject*> buildScene(const Json& doc, const std::string& file) {
         std::vector<SceneObject*> roots;
         Scope scope{file, nullptr};
+        m_buildFile = file;
         if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
             problem(scope, "", "", "expected {\"objects\": [ ... ]}");
             return roots;
@@ -122,6 +121,7 @@ public:
 
     SceneObject* buildTemplate(const TemplateDocument& doc, SceneObject* parent) {
         Scope scope{doc.file, nullptr};
+        m_buildFile = doc.file;
         SceneObject* root = instantiateTemplateRoot(doc, parent, scope, 0);
         applyFields();
         return root;
@@ -164,6 +164,7 @@ private:
             return nullptr;
         }
         if (desc.contains("template")) return createInstance(desc, parent, scope, depth);
+        if (!withinObjectBudget(scope)) return nullptr;
 
         std::string name = readName(desc, parent, scope);
         SceneObject& object = m_world.createObject(name, parent);
@@ -184,6 +185,19 @@ private:
                 for (const Json& child : children) create(child, &object, scope, depth + 1);
         }
         return &object;
+    }
+
+    // Counts one more object; false (with one problem for the whole build) past the limit.
+    bool withinObjectBudget(const Scope& scope) {
+        if (m_objectsBuilt == kMaxObjectsPerBuild) {
+            m_problems.push_back({m_buildFile, "", "",
+                                  "builds more than " + std::to_string(kMaxObjectsPerBuild) +
+                                      " objects (templates placing templates?); stopped in " + scope.file});
+            ++m_objectsBuilt;
+        }
+        if (m_objectsBuilt > kMaxObjectsPerBuild) return false;
+        ++m_objectsBuilt;
+        return true;
     }
 
     std::string readName(const Json& desc, SceneObject* parent, const Scope& scope) {
@@ -455,6 +469,8 @@ private:
     std::vector<Diagnostic>& m_problems;
     std::vector<Job> m_jobs;
     std::vector<std::string> m_templateStack;
+    std::string m_buildFile;   // the scene or template being built
+    int m_objectsBuilt = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

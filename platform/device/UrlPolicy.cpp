@@ -1,6 +1,10 @@
 #include "platform/device/UrlPolicy.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace zandor {
 namespace {
@@ -65,6 +69,97 @@ std::string checkHost(std::string_view host) {
     return {};
 }
 
+bool equalsNoCase(std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() && startsWithNoCase(text, lower);
+}
+
+// One part of a numeric host as a browser reads it: "0x" hex, a leading "0" octal, else decimal.
+std::optional<std::uint64_t> hostNumber(std::string_view part) {
+    unsigned base = 10;
+    if (startsWithNoCase(part, "0x")) {
+        base = 16;
+        part.remove_prefix(2);
+    } else if (part.size() > 1 && part.front() == '0') {
+        base = 8;
+        part.remove_prefix(1);
+    }
+    std::uint64_t value = 0;
+    for (char c : part) {
+        unsigned digit = isDigit(c) ? static_cast<unsigned>(c - '0')
+                         : isHex(c) ? static_cast<unsigned>((c | 0x20) - 'a' + 10)
+                                    : base;
+        if (digit >= base) return std::nullopt;
+        value = value * base + digit;
+        if (value > 0xffffffffULL) return std::nullopt;
+    }
+    return value;
+}
+
+// Whether a label is written as a number, whatever its value: digits, or "0x" and hex digits.
+bool looksNumeric(std::string_view part) {
+    const bool hex = startsWithNoCase(part, "0x");
+    if (hex)
+        part.remove_prefix(2);
+    else if (part.empty())
+        return false;
+    return std::all_of(part.begin(), part.end(), hex ? isHex : isDigit);
+}
+
+// Browsers read a host whose last label is a number as an IPv4 address, in one to four parts
+// ("127.1", "0x7f.0.0.1" and "2130706433" are all 127.0.0.1), so it is read the same way here.
+// Nullopt when the last label is no number: the host is a name.
+std::optional<std::optional<std::uint32_t>> numericHost(std::string_view host) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        std::size_t end = host.find('.', start);
+        parts.push_back(host.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    if (!looksNumeric(parts.back())) return std::nullopt;
+    const std::optional<std::uint32_t> invalid;
+    const std::optional<std::uint64_t> last = hostNumber(parts.back());
+    if (!last || parts.size() > 4) return invalid;
+    std::uint64_t address = 0;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        std::optional<std::uint64_t> byte = hostNumber(parts[i]);
+        if (!byte || *byte > 255) return invalid;
+        address = address << 8 | *byte;
+    }
+    const unsigned restBits = 8 * static_cast<unsigned>(5 - parts.size());
+    if (*last >> restBits) return invalid;
+    return std::optional<std::uint32_t>(static_cast<std::uint32_t>(address << restBits | *last));
+}
+
+// Why an IPv4 address is not one to send a player to: this machine, or a network of its own.
+std::string checkPublicAddress(std::uint32_t address) {
+    struct Range {
+        std::uint32_t first;
+        int bits;
+        const char* what;
+    };
+    static constexpr Range kRanges[] = {
+        {0x00000000, 8, "the null network"},      {0x0a000000, 8, "a private address"},
+        {0x64400000, 10, "a shared address"},     {0x7f000000, 8, "a loopback address"},
+        {0xa9fe0000, 16, "a link-local address"}, {0xac100000, 12, "a private address"},
+        {0xc0a80000, 16, "a private address"},    {0xe0000000, 3, "a multicast or reserved address"},
+    };
+    for (const Range& range : kRanges)
+        if ((address ^ range.first) >> (32 - range.bits) == 0) return std::string("host is ") + range.what;
+    return {};
+}
+
+// Pages opened from the game go out to the internet, never to this machine or its network.
+std::string checkPublicHost(std::string_view host) {
+    if (std::optional<std::optional<std::uint32_t>> numeric = numericHost(host))
+        return *numeric ? checkPublicAddress(**numeric) : "host is a number but not an IPv4 address";
+    const std::size_t lastDot = host.rfind('.');
+    const std::string_view top = lastDot == std::string_view::npos ? host : host.substr(lastDot + 1);
+    if (equalsNoCase(top, "localhost") || equalsNoCase(host, "ip6-localhost") || equalsNoCase(host, "ip6-loopback"))
+        return "host names this machine";
+    return {};
+}
+
 std::string checkWeb(std::string_view url) {
     std::size_t schemeEnd = url.find("://");
     std::string_view rest = url.substr(schemeEnd + 3);
@@ -82,7 +177,8 @@ std::string checkWeb(std::string_view url) {
         }
         if (value < 1 || value > 65535) return "bad port";
     }
-    return checkHost(host);
+    if (std::string bad = checkHost(host); !bad.empty()) return bad;
+    return checkPublicHost(host);
 }
 
 std::string checkApplicationId(std::string_view id) {
@@ -105,9 +201,12 @@ UrlVerdict checkUrl(std::string_view url) {
     if (url.empty()) return refuse("empty URL");
     if (url.size() > kMaxUrlLength)
         return refuse("longer than " + std::to_string(kMaxUrlLength) + " characters");
+    const bool web = startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
+    if (web && url.substr(url.find("://") + 3).starts_with('['))
+        return refuse("host is an IPv6 address; only names and public IPv4 addresses are opened");
     if (std::string bad = checkCharacters(url); !bad.empty()) return refuse(bad);
 
-    if (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://")) {
+    if (web) {
         std::string bad = checkWeb(url);
         if (!bad.empty()) return refuse(bad);
         return {true, UrlKind::Web, {}};

@@ -11,7 +11,10 @@ namespace zandor {
 //
 //   http://host[:port][/path][?query][#fragment]   and https://...   (scheme in any case)
 //       host: dot-separated labels of letters, digits and '-' (not at either end of a label),
-//       port 1..65535; no user name part.
+//       port 1..65535; no user name part. The page must be out on the internet: no "localhost"
+//       names, and no IPv4 address (read as browsers read numeric hosts, so "127.1" and
+//       "2130706433" count) that is loopback, private, link-local, shared, 0/8, multicast or
+//       reserved. IPv6 addresses are refused as a whole, ::1, fe80::/10 and fc00::/7 with them.
 //   market://details?id=<application id>            an app's store page
 //   market://dev?id=<developer id>                  a developer's store page
 //

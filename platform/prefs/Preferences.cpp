@@ -93,6 +93,9 @@ std::unique_ptr<Preferences> openPreferences(const fs::path& dataFolder) {
         opened = SqlitePreferences::open(file);
     }
     if (!opened.store) return inMemory(dataFolder, opened.reason);
+    if (opened.store->readOnly())
+        Log::write("Preferences store " + file.string() +
+                   " is write-protected; its progress is read, but progress will not be saved this run");
     return std::move(opened.store);
 }
 

@@ -39,8 +39,9 @@ Preferences& preferences();
 void installPreferences(std::unique_ptr<Preferences> store);
 
 // The store kept as "preferences.sqlite" in `dataFolder`, which is created if needed. Never
-// fails: an unreadable file is moved aside for a fresh store, and a folder that cannot be written
-// gives an in-memory store; either way the log says so in one line.
+// fails: an unreadable file is moved aside for a fresh store, a write-protected one is read but
+// not saved to, and a folder that cannot be written gives an in-memory store; each time the log
+// says so in one line.
 std::unique_ptr<Preferences> openPreferences(const std::filesystem::path& dataFolder);
 
 // $XDG_DATA_HOME/zandor, else ~/.local/share/zandor.

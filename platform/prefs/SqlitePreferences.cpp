@@ -331,32 +331,43 @@ SqlitePreferences::Opened SqlitePreferences::open(const fs::path& file) {
     const auto failed = [](Problem problem) {
         return Opened{nullptr, problem.failure, std::move(problem.reason)};
     };
+    const auto made = [&](PreferenceMap loaded, std::unique_ptr<Writer> writer) {
+        Opened opened;
+        opened.store.reset(new SqlitePreferences(file, std::move(loaded), std::move(writer)));
+        return opened;
+    };
 
     sqlite3* raw = nullptr;
     const int code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database db(raw);  // SQLite hands back a handle even when the open fails, to carry the message
     if (code != SQLITE_OK) return failed(problem(raw, code));
-    // SQLite quietly opens a write-protected file read-only; every commit would then fail.
-    if (sqlite3_db_readonly(raw, "main") == 1) return failed({Failure::Unwritable, "the file is read-only"});
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    // SQLite quietly opens a write-protected file read-only: the progress in it is still the
+    // player's to read.
+    const bool readOnly = sqlite3_db_readonly(raw, "main") == 1;
 
     // Closing the last connection would otherwise checkpoint the -wal into the file and delete it,
     // destroying what a refused file still holds.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     int version = 0;
+    PreferenceMap loaded;
+    if (readOnly) {
+        // Nothing to write to, so no connection is kept. Whoever protected the file wants it left
+        // as it is, so even a damaged one is not moved aside; one without tables yet holds nothing.
+        std::optional<Problem> refused = inspect(raw, version);
+        if (!refused && version == kSchemaVersion) refused = load(raw, loaded);
+        if (refused) return failed({Failure::Unwritable, "write-protected, and " + refused->reason});
+        return made(std::move(loaded), nullptr);
+    }
     if (std::optional<Problem> refused = inspect(raw, version)) return failed(*refused);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (std::optional<Problem> refused = prepareForWriting(file, raw, version)) return failed(*refused);
-    PreferenceMap loaded;
     if (std::optional<Problem> refused = load(raw, loaded)) return failed(*refused);
     Statement upsert;
     if (const int prepared = prepare(raw, kUpsert, upsert); prepared != SQLITE_OK)
         return failed(problem(raw, prepared));
 
-    auto writer = std::make_unique<Writer>(file, std::move(db), std::move(upsert));
-    Opened opened;
-    opened.store.reset(new SqlitePreferences(file, std::move(loaded), std::move(writer)));
-    return opened;
+    return made(std::move(loaded), std::make_unique<Writer>(file, std::move(db), std::move(upsert)));
 }
 
 SqlitePreferences::SqlitePreferences(fs::path file, PreferenceMap loaded, std::unique_ptr<Writer> writer)
@@ -365,7 +376,7 @@ SqlitePreferences::SqlitePreferences(fs::path file, PreferenceMap loaded, std::u
 SqlitePreferences::~SqlitePreferences() { flush(); }
 
 void SqlitePreferences::set(std::string_view key, PreferenceValue value) {
-    assignPreference(m_frameWrites, key, value);
+    if (m_writer) assignPreference(m_frameWrites, key, value);
     m_table.set(key, std::move(value));
 }
 
@@ -374,10 +385,11 @@ void SqlitePreferences::endFrame() {
 }
 
 void SqlitePreferences::flush() {
+    if (!m_writer) return;
     endFrame();
     m_writer->waitUntilStored();
 }
 
-std::uint64_t SqlitePreferences::committedFrames() const { return m_writer->committedFrames(); }
+std::uint64_t SqlitePreferences::committedFrames() const { return m_writer ? m_writer->committedFrames() : 0; }
 
 }  // namespace zandor

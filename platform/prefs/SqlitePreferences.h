@@ -13,6 +13,9 @@ namespace zandor {
 // never touch the disk; each frame's writes go, at endFrame(), to a writer thread that commits
 // them in one transaction, so a slow disk delays the saving and never the frame. A batch that
 // fails to commit stays in memory and is retried with the next one.
+//
+// A write-protected file is opened read-only: its values are read, changes live in memory for the
+// run, and nothing is ever written to it.
 class SqlitePreferences final : public Preferences {
 public:
     enum class Failure {
@@ -25,7 +28,7 @@ public:
         Failure failure = Failure::None;
         std::string reason;
     };
-    // Opens or creates the store; never touches a file it finds unreadable.
+    // Opens or creates the store; never touches a file it finds unreadable or write-protected.
     static Opened open(const std::filesystem::path& file);
 
     ~SqlitePreferences() override;  // flushes
@@ -49,9 +52,12 @@ public:
     void flush() override;
 
     // How many frames that wrote something are committed, oldest first, so a test that kills the
-    // game can tell finished frames from those still in flight. Safe from any thread.
+    // game can tell finished frames from those still in flight. Safe from any thread. Always 0 for
+    // a read-only store.
     std::uint64_t committedFrames() const;
     const std::filesystem::path& file() const { return m_file; }
+    // The file was write-protected: nothing this run changes is saved.
+    bool readOnly() const { return !m_writer; }
 
     // Bumped with every change of the table layout; open() migrates older files up to it.
     static constexpr int kSchemaVersion = 1;
@@ -64,7 +70,7 @@ private:
     std::filesystem::path m_file;
     MemoryPreferences m_table;    // main thread only
     PreferenceMap m_frameWrites;  // main thread only; handed over at endFrame()
-    std::unique_ptr<Writer> m_writer;
+    std::unique_ptr<Writer> m_writer;   // null when read-only
 };
 
 }  // namespace zandor

@@ -1,6 +1,7 @@
 #include "platform/render/ModelLibrary.h"
 
 #include "platform/core/Log.h"
+#include "platform/data/ContentJson.h"
 #include "platform/data/Resources.h"
 
 #include <nlohmann/json.hpp>
@@ -27,11 +28,13 @@ public:
         : m_file(file), m_problems(problems) {}
 
     std::shared_ptr<ModelDescription> read(std::string_view text) {
-        Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-        if (doc.is_discarded()) {
-            problem("", "is not valid JSON");
+        std::string error;
+        std::optional<Json> parsed = parseContentJson(text, error);
+        if (!parsed) {
+            problem("", "is not valid JSON: " + error);
             return nullptr;
         }
+        const Json& doc = *parsed;
         if (!doc.is_object()) {
             problem("", "expected {\"joints\": [...], \"parts\": [...]}, found " + describeJson(doc));
             return nullptr;

@@ -269,8 +269,10 @@ TEST(BindingTable, ProblemsNameTheEntryAndSayWhatWasExpected) {
         const char* json;
         const char* problem;
     };
+    const std::string deep = R"({"bindings": )" + std::string(70'000, '[') + std::string(70'000, ']') + "}";
     const Case cases[] = {
         {"[]", "b.json: expected {\"bindings\": [ ... ]}"},
+        {deep.c_str(), "b.json: nested more than 256 levels deep"},
         {R"({"bindings": [{"keys": ["p"]}]})",
          "b.json: bindings[0]: expected exactly one of press, stick or look"},
         {R"({"bindings": [{"press": "PauseBtn"}]})",

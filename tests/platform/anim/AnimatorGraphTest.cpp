@@ -71,7 +71,11 @@ struct BadGraph {
 };
 
 TEST(AnimatorGraph, NamesEachProblemAndKeepsWhatStands) {
+    // Reading it would recurse once per level when the bad length is shown.
+    const std::string deep = R"({"states": [{"name": "Idle", "length": )" + std::string(70'000, '[') +
+                             std::string(70'000, ']') + "}]}";
     const BadGraph cases[] = {
+        {"nested too deep", deep.c_str(), "g.json: not valid JSON: nested more than 256 levels deep", false, 0},
         {"not JSON", R"({"states": [ {"name": "Idle",, ]})", "g.json: not valid JSON: parse error at line 1, column 30",
          false, 0},
         {"no states", R"({"states": []})", "g.json: states: expected a list of at least one state", false, 0},

@@ -47,6 +47,11 @@ protected:
     }
 };
 
+// `inner` inside `levels` arrays.
+std::string nested(int levels, const std::string& inner = "0") {
+    return std::string(levels, '[') + inner + std::string(levels, ']');
+}
+
 std::filesystem::path makeContent() {
     auto root = std::filesystem::temp_directory_path() / ("zandor-content-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "scenes");
@@ -57,6 +62,13 @@ std::filesystem::path makeContent() {
         "text": "halt", "panel": "/Gun", "next": "/"}}],
         "children": [{"name": "Gun", "components": [{"type": "Sign", "fields": {"size": 3}}]}]})");
     write("templates/loop.json", R"({"name": "Loop", "children": [{"template": "loop", "name": "Again"}]})");
+    // Each places the next twice: split0 alone would be 2^25 objects.
+    for (int i = 0; i < 24; ++i)
+        write("templates/split" + std::to_string(i) + ".json",
+              R"({"name": "S", "children": [{"template": "split)" + std::to_string(i + 1) +
+                  R"(", "name": "A"}, {"template": "split)" + std::to_string(i + 1) + R"(", "name": "B"}]})");
+    write("templates/split24.json", R"({"name": "Leaf"})");
+    write("templates/deep.json", R"({"name": "Deep", "tag": )" + nested(70'000) + "}");
     return root;
 }
 
@@ -120,8 +132,22 @@ TEST_F(SceneFilesTest, BrokenFilesNameTheFileTheObjectAndTheFieldAndLoadNothing)
         const char* text;
         const char* expected;
     };
+    const std::string deepScene = R"({"objects": )" + nested(80'000) + "}";
+    const std::string deepField =
+        R"({"objects": [{"name": "A", "components": [{"type": "Sign", "fields": {"steps": )" + nested(60'000) + "}}]}]}";
+    // Three levels of scene, then the arrays: 256 in all is still read.
+    const std::string deepEnough = R"({"objects": [{"name": "A", "tag": )" + nested(253) + "}]}";
+    const std::string oneTooDeep = R"({"objects": [{"name": "A", "tag": )" + nested(254) + "}]}";
     const Case cases[] = {
         {R"({"objects": [ {"name": "A",, } ]})", "scenes/Test.json: parse error at line 1, column 28"},
+        {deepScene.c_str(), "scenes/Test.json: nested more than 256 levels deep"},
+        {deepField.c_str(), "scenes/Test.json: nested more than 256 levels deep"},
+        {deepEnough.c_str(), "scenes/Test.json: /A: tag: expected a string, found [[[[["},
+        {oneTooDeep.c_str(), "scenes/Test.json: nested more than 256 levels deep"},
+        {R"({"objects": [{"template": "deep", "name": "X"}]})", "templates/deep.json: nested more than 256 levels deep"},
+        {R"({"objects": [{"name": "Top", "children": [{"template": "split0", "name": "X"}]}]})",
+         "scenes/Test.json: builds more than 100000 objects (templates placing templates?); stopped in "
+         "templates/split"},
         {R"({"objects": [{"name": "A", "position": [9e99999, 0, 0]}]})", "number overflow parsing '9e99999'"},
         {R"({"things": []})", "scenes/Test.json: expected {\"objects\": [ ... ]}"},
         {R"({"objects": [{"tag": "x"}]})", "scenes/Test.json: /?: name: every object needs a name"},
@@ -177,6 +203,8 @@ TEST_F(SceneFilesTest, TemplatesAreInstantiatedAtRunTimeOrNotAtAll) {
     EXPECT_EQ(guard->transform().position(), (Vec3{1, 0, 2}));
     EXPECT_EQ(files.instantiate(world, "../scenes/build", nullptr), nullptr);
     EXPECT_TRUE(Log::contains("a template name has no slashes"));
+    EXPECT_EQ(files.instantiate(world, "split3", nullptr), nullptr);
+    EXPECT_TRUE(Log::contains("templates/split3.json: builds more than 100000 objects"));
     EXPECT_EQ(world.sceneRoots().size(), 1u);
 }
 

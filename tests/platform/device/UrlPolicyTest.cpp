@@ -20,7 +20,16 @@ TEST(UrlPolicy, AllowsWebPagesAndTheStoreFormsTheGameUses) {
         {"http://example.com", UrlKind::Web},
         {"https://zandor.example:8443/privacy-policy.html?lang=en&v=2#top", UrlKind::Web},
         {"HTTPS://Example.COM/a%20b", UrlKind::Web},
-        {"https://192.168.1.20/privacy", UrlKind::Web},
+        {"https://93.184.216.34/privacy", UrlKind::Web},
+        {"https://8.8.8.8", UrlKind::Web},
+        {"http://172.15.255.255/", UrlKind::Web},
+        {"http://172.32.0.1/", UrlKind::Web},
+        {"http://169.253.0.1/", UrlKind::Web},
+        {"http://100.63.255.255/", UrlKind::Web},
+        {"http://223.255.255.255/", UrlKind::Web},
+        {"https://1.2.3.example.com/", UrlKind::Web},
+        {"https://localhost.example.com/", UrlKind::Web},
+        {"https://mylocalhost/", UrlKind::Web},
         {"market://details?id=com.zandor.game", UrlKind::StoreApp},
         {"market://dev?id=5700313618786177705", UrlKind::StoreDeveloper},
     };
@@ -78,6 +87,60 @@ TEST(UrlPolicy, RefusesOtherSchemesBadHostsAndEveryShellCharacter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(printableUrl(c.url));
         UrlVerdict verdict = checkUrl(c.url);
+        EXPECT_FALSE(verdict);
+        EXPECT_NE(verdict.reason.find(c.reason), std::string::npos) << verdict.reason;
+    }
+}
+
+// Settings pages go out to the internet: a page on this machine or its network could reach what a
+// browser there trusts. Numeric hosts are read as browsers read them.
+TEST(UrlPolicy, RefusesHostsOnThisMachineOrItsNetwork) {
+    struct Case {
+        const char* host;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", "loopback"},
+        {"127.255.255.254", "loopback"},
+        {"127.1", "loopback"},
+        {"2130706433", "loopback"},
+        {"0x7f.0.0.1", "loopback"},
+        {"0177.0.0.1", "loopback"},
+        {"0X7F000001", "loopback"},
+        {"10.0.0.1", "private"},
+        {"10.255.255.255", "private"},
+        {"172.16.0.1", "private"},
+        {"172.31.255.255", "private"},
+        {"192.168.1.20", "private"},
+        {"192.168.0.1:8080", "private"},
+        {"169.254.169.254", "link-local"},
+        {"0.0.0.0", "null network"},
+        {"0", "null network"},
+        {"100.64.0.1", "shared"},
+        {"224.0.0.1", "multicast or reserved"},
+        {"255.255.255.255", "multicast or reserved"},
+        {"256.0.0.1", "not an IPv4 address"},
+        {"1.2.3.4.5", "not an IPv4 address"},
+        {"09.1.1.1", "not an IPv4 address"},
+        {"1.2.65536", "not an IPv4 address"},
+        {"99999999999", "not an IPv4 address"},
+        {"example.0x10", "not an IPv4 address"},
+        {"localhost", "this machine"},
+        {"LocalHost:3000", "this machine"},
+        {"app.localhost", "this machine"},
+        {"ip6-localhost", "this machine"},
+        {"ip6-loopback", "this machine"},
+        {"[::1]", "IPv6"},
+        {"[fe80::1]", "IPv6"},
+        {"[febf::1]", "IPv6"},
+        {"[fc00::1]", "IPv6"},
+        {"[fd12:3456::1]:8080", "IPv6"},
+        {"%6c%6fcalhost", "not allowed"},
+    };
+    for (const Case& c : cases) {
+        const std::string url = std::string("http://") + c.host + "/settings";
+        SCOPED_TRACE(url);
+        UrlVerdict verdict = checkUrl(url);
         EXPECT_FALSE(verdict);
         EXPECT_NE(verdict.reason.find(c.reason), std::string::npos) << verdict.reason;
     }

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <random>
@@ -146,13 +150,67 @@ std::vector<std::pair<std::string, fs::path>> unwritableFolders(const TempFolder
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
     if (!writable(readOnly / "probe")) folders.emplace_back("a read-only folder", readOnly);
 
-    const fs::path readOnlyFile = parent / "readonlyfile";
-    fs::create_directory(readOnlyFile);
-    openPreferences(readOnlyFile)->setInt("level", 3);
-    fs::permissions(readOnlyFile / "preferences.sqlite", fs::perms::owner_read);
-    if (!writable(readOnlyFile / "preferences.sqlite"))
-        folders.emplace_back("a read-only store", readOnlyFile);
     return folders;
+}
+
+// Sets or clears the file system's immutable flag, which stops root as well (where the file system
+// and the capabilities allow it).
+bool setImmutable(const fs::path& file, bool on) {
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+// Write-protects a file as well as this machine lets us, and lifts it again at the end.
+class WriteProtection {
+public:
+    explicit WriteProtection(fs::path file) : m_file(std::move(file)) {
+        fs::permissions(m_file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        if (writable(m_file)) setImmutable(m_file, true);
+    }
+    ~WriteProtection() {
+        setImmutable(m_file, false);
+        fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    bool holds() const { return !writable(m_file); }
+
+private:
+    fs::path m_file;
+};
+
+TEST(PrefsRecovery, AWriteProtectedStoreIsReadButNeverWritten) {
+    const TempFolder folder;
+    const fs::path file = folder / "preferences.sqlite";
+    {
+        std::unique_ptr<Preferences> store = openPreferences(folder.path());
+        store->setInt("level", 3);
+        store->setString("name", "Ana");
+    }
+    const std::string before = readBytes(file);
+    const WriteProtection protection(file);
+    if (!protection.holds()) GTEST_SKIP() << "nothing here stops this user writing the file";
+
+    Log::clear();
+    std::unique_ptr<Preferences> store = openPreferences(folder.path());
+    EXPECT_EQ(store->getInt("level"), 3);
+    EXPECT_EQ(store->getString("name"), "Ana");
+    store->setInt("level", 4);
+    store->endFrame();
+    store->flush();
+    EXPECT_EQ(store->getInt("level"), 4) << "the run goes on with what it changed";
+    store.reset();
+
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_TRUE(movedAside(folder).empty());
+    const std::vector<std::string> lines = logLinesWith(file.string());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Preferences store " + file.string() +
+                            " is write-protected; its progress is read, but progress will not be saved this run");
 }
 
 TEST(PrefsRecovery, AFolderThatCannotBeWrittenGivesOneLogLineAndAWorkingMemoryStore) {

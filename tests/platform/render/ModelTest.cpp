@@ -59,8 +59,13 @@ TEST(Model, BrokenDescriptionsNameThePlaceAndWhatWasExpected) {
         const char* text;
         const char* problem;
     };
+    const std::string deep = R"({"parts": [{"mesh": "Box", "scale": )" + std::string(70'000, '[') +
+                             std::string(70'000, ']') + "}]}";
     const Case cases[] = {
-        {"{\"parts\": [", "m.json: is not valid JSON"},
+        {deep.c_str(), "m.json: is not valid JSON: nested more than 256 levels deep"},
+        {"{\"parts\": [",
+         "m.json: is not valid JSON: parse error at line 1, column 12: syntax error while parsing value - "
+         "unexpected end of input; expected '[', '{', or a literal"},
         {"{\"parts\": []}", "m.json: parts: expected a non-empty array of parts"},
         {"{\"parts\": [{\"mesh\": \"Cube\"}]}",
          "m.json: parts[0].mesh: expected Box, Sphere, Capsule, Cylinder or Plane, found \"Cube\""},
