@@ -1,0 +1,516 @@
+// Colliders and rigid bodies: how they join and leave, the Bullet objects built for them, and
+// how they follow their transforms and write back their poses.
+#include "platform/physics/PhysicsWorldImpl.h"
+
+namespace zandor {
+
+ObjectEntry& PhysicsWorld::Impl::objectFor(SceneObject& object) {
+    auto it = objectsByPointer.find(&object);
+    if (it != objectsByPointer.end()) return *it->second;
+    auto entry = std::make_unique<ObjectEntry>();
+    entry->object = &object;
+    entry->sequence = g_nextObjectSequence++;
+    ObjectEntry& created = *entry;
+    objects[created.sequence] = std::move(entry);
+    objectsByPointer[&object] = &created;
+    return created;
+}
+
+void PhysicsWorld::Impl::markDirty(ObjectEntry& o) {
+    if (o.dirty) return;
+    o.dirty = true;
+    dirtyObjects.push_back(&o);
+}
+
+void PhysicsWorld::Impl::eraseIfEmpty(ObjectEntry& o) {
+    if (!o.colliders.empty() || o.rigidBody) return;
+    removeBody(o);
+    std::erase(dirtyObjects, &o);
+    objectsByPointer.erase(o.object);
+    objects.erase(o.sequence);
+}
+
+std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::makeShape(ColliderEntry& e) {
+    const ScaledShape& s = e.shape;
+    switch (s.kind) {
+        case ColliderShape::Kind::Box: {
+            auto box = std::make_unique<btBoxShape>(bt(s.halfExtents));
+            float smallest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+            box->setMargin(std::min(0.04f, smallest * 0.25f));
+            return box;
+        }
+        case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(s.radius);
+        case ColliderShape::Kind::Capsule:
+            return std::make_unique<btCapsuleShape>(s.radius, 2 * s.halfSegment);
+        case ColliderShape::Kind::Mesh: {
+            ColliderShape own = e.collider->shape();
+            e.meshVertices.clear();
+            for (Vec3 v : *own.vertices) {
+                Vec3 scaled = zandor::scale(v, s.meshScale);
+                e.meshVertices.insert(e.meshVertices.end(), {scaled.x, scaled.y, scaled.z});
+            }
+            e.meshIndices = *own.triangles;
+            btIndexedMesh mesh;
+            mesh.m_numTriangles = static_cast<int>(e.meshIndices.size() / 3);
+            mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(e.meshIndices.data());
+            mesh.m_triangleIndexStride = 3 * sizeof(int);
+            mesh.m_numVertices = static_cast<int>(own.vertices->size());
+            mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(e.meshVertices.data());
+            mesh.m_vertexStride = 3 * sizeof(btScalar);
+            e.meshInterface = std::make_unique<btTriangleIndexVertexArray>();
+            e.meshInterface->addIndexedMesh(mesh, PHY_INTEGER);
+            return std::make_unique<btBvhTriangleMeshShape>(e.meshInterface.get(), true);
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::applyIgnores(ColliderEntry& e, bool ignore) {
+    btCollisionObject* mine = bulletOf(e);
+    if (!mine || ignored.empty()) return;
+    for (const PairKey& key : ignored) {
+        if (key.first != e.sequence && key.second != e.sequence) continue;
+        auto it = colliders.find(key.first == e.sequence ? key.second : key.first);
+        if (it == colliders.end()) continue;
+        btCollisionObject* theirs = bulletOf(*it->second);
+        if (!theirs || theirs == mine) continue;
+        mine->setIgnoreCollisionCheck(theirs, ignore);
+        theirs->setIgnoreCollisionCheck(mine, ignore);
+    }
+}
+
+void PhysicsWorld::Impl::removeFollower(ColliderEntry& e) {
+    if (!e.follower) return;
+    applyIgnores(e, false);
+    wakeAround(*e.follower);
+    dynamics.removeRigidBody(e.follower.get());
+    e.follower.reset();
+    e.btShape.reset();
+    e.meshInterface.reset();
+}
+
+void PhysicsWorld::Impl::removeBody(ObjectEntry& o) {
+    for (ColliderEntry* part : o.parts) applyIgnores(*part, false);
+    if (o.body) {
+        o.hasSavedMotion = true;
+        o.savedLinear = o.body->getLinearVelocity();
+        o.savedAngular = o.body->getAngularVelocity();
+        o.savedActive = o.body->isActive();
+        wakeAround(*o.body);
+        dynamics.removeRigidBody(o.body.get());
+    }
+    for (ColliderEntry* part : o.parts) {
+        part->part = -1;
+        part->btShape.reset();
+    }
+    o.parts.clear();
+    o.body.reset();
+    o.compound.reset();
+    o.empty.reset();
+}
+
+void PhysicsWorld::Impl::teardown(ObjectEntry& o) {
+    removeBody(o);
+    for (ColliderEntry* e : o.colliders) removeFollower(*e);
+}
+
+// Bodies resting on something that leaves would otherwise sleep in the air.
+void PhysicsWorld::Impl::wakeAround(btCollisionObject& leaving) {
+    struct Waker : btBroadphaseAabbCallback {
+        btCollisionObject* self;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (other != self && !other->isStaticOrKinematicObject()) other->activate(true);
+            return true;
+        }
+    } waker;
+    waker.self = &leaving;
+    btVector3 lo, hi;
+    leaving.getCollisionShape()->getAabb(leaving.getWorldTransform(), lo, hi);
+    btVector3 slack(0.05f, 0.05f, 0.05f);
+    broadphase.aabbTest(lo - slack, hi + slack, waker);
+}
+
+void PhysicsWorld::Impl::reportBad(ColliderEntry& e, const char* what) {
+    if (e.collider->m_reportedBad) return;
+    e.collider->m_reportedBad = true;
+    Log::write(describeTracked(*e.collider) + ": " + what + "; it takes no part in physics until fixed");
+}
+
+void PhysicsWorld::Impl::refreshShape(ColliderEntry& e) {
+    Collider& c = *e.collider;
+    ColliderShape own = c.shape();
+    e.shape = shapes::scaleShape(own, c.center, c.transform().lossyScale());
+    e.trigger = c.isTrigger;
+    e.layer = std::clamp(c.layer, 0, 31);
+    e.meshData = own.vertices ? static_cast<const void*>(own.vertices->data()) : nullptr;
+    e.meshVertexCount = own.vertices ? own.vertices->size() : 0;
+    e.meshIndexCount = own.triangles ? own.triangles->size() : 0;
+    e.meshRevision = own.meshRevision;
+}
+
+// Whether the collider's fields or scale no longer match what was built.
+bool PhysicsWorld::Impl::shapeChanged(ColliderEntry& e) {
+    Collider& c = *e.collider;
+    if (c.isTrigger != e.trigger) return true;
+    ColliderShape own = c.shape();
+    Vec3 scale = c.transform().lossyScale();
+    if (own.kind == ColliderShape::Kind::Mesh) {
+        return own.kind != e.shape.kind || own.meshRevision != e.meshRevision ||
+               static_cast<const void*>(own.vertices->data()) != e.meshData ||
+               own.vertices->size() != e.meshVertexCount || own.triangles->size() != e.meshIndexCount ||
+               !(scale == e.shape.meshScale) || !(zandor::scale(c.center, scale) == e.shape.offset);
+    }
+    return !(shapes::scaleShape(own, c.center, scale) == e.shape);
+}
+
+void PhysicsWorld::Impl::rebuild(ObjectEntry& o) {
+    o.dirty = false;
+    teardown(o);
+    Pose pose = objectPose(*o.object);
+    bool poseOk = isFinitePose(pose) && isFinite(o.object->transform().position());
+    if (!poseOk && !o.reportedBadPose) {
+        o.reportedBadPose = true;
+        Log::write(o.object->path() + ": non-finite position or rotation; its colliders take no part in physics");
+    }
+    if (poseOk) o.reportedBadPose = false;
+    for (ColliderEntry* e : o.colliders) {
+        refreshShape(*e);
+        e->poseValid = poseOk;
+        if (!e->shape.valid) reportBad(*e, "zero, negative or non-finite size, or a broken mesh");
+        else if (poseOk) e->collider->m_reportedBad = false;
+    }
+    if (!poseOk) return;
+
+    if (o.rigidBody) buildBody(o, pose);
+    for (ColliderEntry* e : o.colliders)
+        if (e->part < 0 && e->shape.valid) buildFollower(*e, pose);
+}
+
+void PhysicsWorld::Impl::buildBody(ObjectEntry& o, const Pose& pose) {
+    RigidBody& rb = *o.rigidBody;
+    o.compound = std::make_unique<btCompoundShape>(false);
+    for (ColliderEntry* e : o.colliders) {
+        if (!e->shape.valid || e->trigger) continue;
+        if (e->shape.kind == ColliderShape::Kind::Mesh) {
+            if (!o.reportedMeshBody) {
+                o.reportedMeshBody = true;
+                Log::write(o.object->path() + ": a mesh collider is never part of a rigid body; it stays fixed");
+            }
+            continue;
+        }
+        e->btShape = makeShape(*e);
+        btTransform local(bt(e->shape.axisRotation), bt(e->shape.offset));
+        o.compound->addChildShape(local, e->btShape.get());
+        e->part = static_cast<int>(o.parts.size());
+        o.parts.push_back(e);
+    }
+    btCollisionShape* shape = o.compound.get();
+    if (o.parts.empty()) {
+        o.empty = std::make_unique<btEmptyShape>();
+        shape = o.empty.get();
+    }
+    o.kinematic = rb.isKinematic;
+    float mass = 0;
+    btVector3 inertia(0, 0, 0);
+    if (!o.kinematic) {
+        mass = rb.mass;
+        if (!(mass >= 0.001f) || !std::isfinite(mass)) {
+            Log::write(describeTracked(rb) + ": mass " + std::to_string(rb.mass) + " is not usable; using 0.001 kg");
+            mass = 0.001f;
+            rb.mass = mass;
+        }
+        if (!o.parts.empty() && !rb.freezeRotation) shape->calculateLocalInertia(mass, inertia);
+    }
+    o.builtMass = mass;
+    o.builtFreeze = rb.freezeRotation;
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    o.body = std::make_unique<btRigidBody>(info);
+    btRigidBody& body = *o.body;
+    body.setWorldTransform(toBullet(pose));
+    body.setInterpolationWorldTransform(toBullet(pose));
+    body.setUserIndex(kBodyTag);
+    body.setUserPointer(&o);
+    body.setSleepingThresholds(kSleepLinear, kSleepAngular);
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (o.kinematic) {
+        body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                               btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        if (rb.freezeRotation || o.parts.empty()) body.setAngularFactor(0);
+        body.setGravity(rb.useGravity ? bt(gravity) : btVector3(0, 0, 0));
+        if (o.hasSavedMotion) {
+            body.setLinearVelocity(o.savedLinear);
+            body.setAngularVelocity(o.savedAngular);
+            if (!o.savedActive) body.setActivationState(ISLAND_SLEEPING);
+        } else {
+            body.setLinearVelocity(bt(rb.m_velocity));
+            body.setAngularVelocity(bt(rb.m_angularVelocity));
+        }
+    }
+    o.hasSavedMotion = false;
+    o.written = pose;
+    dynamics.addRigidBody(&body, kSolidGroup, btBroadphaseProxy::AllFilter);
+    for (ColliderEntry* part : o.parts) {
+        part->pose = shapePose(pose, part->shape);
+        part->objectPose = pose;
+        applyIgnores(*part, true);
+    }
+}
+
+void PhysicsWorld::Impl::buildFollower(ColliderEntry& e, const Pose& objectPose) {
+    e.btShape = makeShape(e);
+    e.objectPose = objectPose;
+    e.pose = shapePose(objectPose, e.shape);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, e.btShape.get());
+    e.follower = std::make_unique<btRigidBody>(info);
+    btRigidBody& f = *e.follower;
+    f.setWorldTransform(toBullet(e.pose));
+    f.setInterpolationWorldTransform(f.getWorldTransform());
+    f.setUserIndex(kFollowerTag);
+    f.setUserPointer(&e);
+    int flags = f.getCollisionFlags();
+    if (e.moved) flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    f.setCollisionFlags(flags);
+    if (e.moved) f.setActivationState(DISABLE_DEACTIVATION);
+    // Triggers form no broad-phase pairs at all: overlaps are found by asking for them.
+    if (e.trigger)
+        dynamics.addRigidBody(&f, kTriggerGroup, 0);
+    else
+        dynamics.addRigidBody(&f, kSolidGroup, btBroadphaseProxy::AllFilter);
+    applyIgnores(e, true);
+}
+
+void PhysicsWorld::Impl::flushStructure() {
+    if (dirtyObjects.empty()) return;
+    std::vector<ObjectEntry*> dirty;
+    dirty.swap(dirtyObjects);
+    std::sort(dirty.begin(), dirty.end(), [](auto* a, auto* b) { return a->sequence < b->sequence; });
+    for (ObjectEntry* o : dirty)
+        if (o->dirty) rebuild(*o);
+    // Trees grown one insertion at a time (a level loading) answer rays several times slower
+    // than rebuilt ones; rebuilding costs about as much as a few hundred rays.
+    rebuiltSinceOptimize += dirty.size();
+    if (rebuiltSinceOptimize >= 64 && rebuiltSinceOptimize * 4 >= objects.size()) {
+        broadphase.optimize();
+        rebuiltSinceOptimize = 0;
+    }
+}
+
+// A fixed collider whose object moved: from now on it is kinematic, so that bodies it pushes
+// get its velocity and those resting on it wake up.
+void PhysicsWorld::Impl::moveFollower(ColliderEntry& e, const Pose& objectPose) {
+    btRigidBody& f = *e.follower;
+    Pose pose = shapePose(objectPose, e.shape);
+    if (!e.moved) {
+        e.moved = true;
+        dynamics.removeRigidBody(&f);
+        f.setCollisionFlags((f.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                            btCollisionObject::CF_KINEMATIC_OBJECT);
+        f.setActivationState(DISABLE_DEACTIVATION);
+        if (e.trigger)
+            dynamics.addRigidBody(&f, kTriggerGroup, 0);
+        else
+            dynamics.addRigidBody(&f, kSolidGroup, btBroadphaseProxy::AllFilter);
+    }
+    f.setWorldTransform(toBullet(pose));
+    dynamics.updateSingleAabb(&f);
+    e.objectPose = objectPose;
+    e.pose = pose;
+}
+
+void PhysicsWorld::Impl::pollColliders() {
+    for (auto& [seq, owned] : colliders) {
+        ColliderEntry& e = *owned;
+        if (e.owner->dirty) continue;
+        e.layer = std::clamp(e.collider->layer, 0, 31);
+        if (shapeChanged(e)) {
+            markDirty(*e.owner);
+            continue;
+        }
+        if (!e.follower && !(e.shape.valid && !e.poseValid)) continue;
+        Pose pose = objectPose(e.collider->object());
+        bool finite = isFinitePose(pose);
+        if (finite != e.poseValid) {
+            markDirty(*e.owner);
+            continue;
+        }
+        if (e.follower && !(pose == e.objectPose)) moveFollower(e, pose);
+    }
+}
+
+void PhysicsWorld::Impl::prepareBodies(float dt) {
+    for (auto& [seq, owned] : objects) {
+        ObjectEntry& o = *owned;
+        if (!o.body || !o.rigidBody) continue;
+        RigidBody& rb = *o.rigidBody;
+        btRigidBody& body = *o.body;
+        Pose pose = objectPose(*o.object);
+        bool teleported = !(pose == o.written) && isFinitePose(pose);
+        if (o.kinematic) {
+            body.setWorldTransform(toBullet(pose));
+            o.written = pose;
+            o.stepStartVelocity = vec(body.getLinearVelocity());
+            continue;
+        }
+        if (rb.mass != o.builtMass && rb.mass >= 0.001f && std::isfinite(rb.mass)) {
+            btVector3 inertia(0, 0, 0);
+            if (!o.parts.empty() && !rb.freezeRotation) body.getCollisionShape()->calculateLocalInertia(rb.mass, inertia);
+            body.setMassProps(rb.mass, inertia);
+            body.updateInertiaTensor();
+            o.builtMass = rb.mass;
+        }
+        body.setGravity(rb.useGravity ? bt(gravity) : btVector3(0, 0, 0));
+        body.setDamping(dampingForDrag(rb.drag, dt), dampingForDrag(rb.angularDrag, dt));
+        if (teleported) {
+            body.setWorldTransform(toBullet(pose));
+            body.setInterpolationWorldTransform(toBullet(pose));
+            o.written = pose;
+            body.activate(true);
+        }
+        if (rb.m_velocitySet) {
+            body.setLinearVelocity(isFinite(rb.m_velocity) ? bt(rb.m_velocity) : btVector3(0, 0, 0));
+            rb.m_velocitySet = false;
+        }
+        if (rb.m_angularVelocitySet) {
+            body.setAngularVelocity(isFinite(rb.m_angularVelocity) ? bt(rb.m_angularVelocity) : btVector3(0, 0, 0));
+            rb.m_angularVelocitySet = false;
+        }
+        if (isFinite(rb.m_force) && !(rb.m_force == Vec3{})) body.applyCentralForce(bt(rb.m_force));
+        if (isFinite(rb.m_impulse) && !(rb.m_impulse == Vec3{})) body.applyCentralImpulse(bt(rb.m_impulse));
+        rb.m_force = {};
+        rb.m_impulse = {};
+        if (std::exchange(rb.m_wakeRequested, false)) body.activate(true);
+        o.stepStartVelocity = vec(body.getLinearVelocity());
+    }
+}
+
+void PhysicsWorld::Impl::writeBackBodies() {
+    for (auto& [seq, owned] : objects) {
+        ObjectEntry& o = *owned;
+        if (!o.body || !o.rigidBody) continue;
+        RigidBody& rb = *o.rigidBody;
+        btRigidBody& body = *o.body;
+        if (!o.kinematic && body.isActive()) {
+            Pose pose = fromBullet(body.getWorldTransform());
+            if (!isFinitePose(pose) || !isFinite(vec(body.getLinearVelocity()))) {
+                if (!o.reportedBadPose) {
+                    o.reportedBadPose = true;
+                    Log::write(o.object->path() + ": its body left the finite world; put back where it was, at rest");
+                }
+                body.setWorldTransform(toBullet(o.written));
+                body.setInterpolationWorldTransform(toBullet(o.written));
+                body.setLinearVelocity({0, 0, 0});
+                body.setAngularVelocity({0, 0, 0});
+                pose = o.written;
+            }
+            Transform& t = o.object->transform();
+            t.setPosition(pose.position);
+            t.setRotation(pose.rotation);
+            o.written = objectPose(*o.object);
+        }
+        rb.m_velocity = vec(body.getLinearVelocity());
+        rb.m_angularVelocity = vec(body.getAngularVelocity());
+        rb.m_sleeping = !o.kinematic && !body.isActive();
+        Pose bodyPose = fromBullet(body.getWorldTransform());
+        for (ColliderEntry* part : o.parts) {
+            part->objectPose = bodyPose;
+            part->pose = shapePose(bodyPose, part->shape);
+        }
+    }
+}
+
+// --- attaching -------------------------------------------------------------------------------------
+
+void PhysicsWorld::attach(Collider& c) {
+    Impl& impl = *m_impl;
+    if (c.m_physics == this) return;
+    if (!c.m_sequence) c.m_sequence = g_nextSequence++;
+    c.m_physics = this;
+    ObjectEntry& o = impl.objectFor(c.object());
+    auto entry = std::make_unique<ColliderEntry>();
+    entry->collider = &c;
+    entry->sequence = c.m_sequence;
+    entry->owner = &o;
+    o.colliders.push_back(entry.get());
+    impl.colliders[c.m_sequence] = std::move(entry);
+    impl.teardown(o);
+    impl.markDirty(o);
+}
+
+void PhysicsWorld::detach(Collider& c) {
+    Impl& impl = *m_impl;
+    c.m_physics = nullptr;
+    ColliderEntry* e = impl.entryOf(c);
+    if (!e) return;
+    ObjectEntry& o = *e->owner;
+    impl.teardown(o);
+    impl.dropPairsOf(*e);
+    std::erase(o.colliders, e);
+    impl.colliders.erase(e->sequence);
+    impl.markDirty(o);
+    impl.eraseIfEmpty(o);
+}
+
+
+void PhysicsWorld::attach(RigidBody& body) {
+    Impl& impl = *m_impl;
+    if (body.m_physics == this) return;
+    ObjectEntry& o = impl.objectFor(body.object());
+    if (o.rigidBody && o.rigidBody != &body) {
+        if (!impl.reportedSecondBody) {
+            impl.reportedSecondBody = true;
+            Log::write(body.object().path() + ": a second RigidBody on one object is ignored");
+        }
+        impl.eraseIfEmpty(o);
+        return;
+    }
+    body.m_physics = this;
+    impl.teardown(o);
+    o.hasSavedMotion = false;
+    o.rigidBody = &body;
+    impl.markDirty(o);
+}
+
+void PhysicsWorld::detach(RigidBody& body) {
+    Impl& impl = *m_impl;
+    body.m_physics = nullptr;
+    auto it = impl.objectsByPointer.find(&body.object());
+    if (it == impl.objectsByPointer.end() || it->second->rigidBody != &body) return;
+    ObjectEntry& o = *it->second;
+    impl.teardown(o);
+    o.hasSavedMotion = false;
+    o.rigidBody = nullptr;
+    impl.markDirty(o);
+    impl.eraseIfEmpty(o);
+}
+
+void PhysicsWorld::attach(WheeledVehicle& vehicle) {
+    if (vehicle.m_physics == this) return;
+    vehicle.m_physics = this;
+    m_impl->vehicles.push_back(&vehicle);
+}
+
+void PhysicsWorld::detach(WheeledVehicle& vehicle) {
+    vehicle.releaseNative();
+    vehicle.m_physics = nullptr;
+    std::erase(m_impl->vehicles, &vehicle);
+}
+
+btRigidBody* PhysicsWorld::bulletBody(const RigidBody& body) {
+    m_impl->flushStructure();
+    auto it = m_impl->objectsByPointer.find(&body.object());
+    if (it == m_impl->objectsByPointer.end() || it->second->rigidBody != &body) return nullptr;
+    return it->second->body.get();
+}
+
+btRigidBody* PhysicsWorld::bulletObject(const Collider& collider) {
+    ColliderEntry* e = m_impl->entryOf(collider);
+    if (!e) return nullptr;
+    if (e->follower) return e->follower.get();
+    return e->part >= 0 ? e->owner->body.get() : nullptr;
+}
+
+}  // namespace zandor
