@@ -5,15 +5,34 @@
 namespace zandor {
 
 ObjectEntry& PhysicsWorld::Impl::objectFor(SceneObject& object) {
-    auto it = objectsByPointer.find(&object);
-    if (it != objectsByPointer.end()) return *it->second;
-    auto entry = std::make_unique<ObjectEntry>();
-    entry->object = &object;
-    entry->sequence = g_nextObjectSequence++;
-    ObjectEntry& created = *entry;
-    objects[created.sequence] = std::move(entry);
-    objectsByPointer[&object] = &created;
-    return created;
+    std::unique_ptr<ObjectEntry>& slot = objects[&object];
+    if (!slot) {
+        slot = std::make_unique<ObjectEntry>();
+        slot->object = &object;
+        slot->sequence = g_nextObjectSequence++;
+    }
+    return *slot;
+}
+
+void PhysicsWorld::Impl::addBody(ObjectEntry& o) {
+    auto at = std::lower_bound(bodies.begin(), bodies.end(), &o,
+                               [](const ObjectEntry* a, const ObjectEntry* b) { return a->sequence < b->sequence; });
+    if (at == bodies.end() || *at != &o) bodies.insert(at, &o);
+}
+
+void PhysicsWorld::Impl::tidyColliders() {
+    if (!collidersUntidy) return;
+    collidersUntidy = false;
+    std::erase(colliders, nullptr);
+    std::sort(colliders.begin(), colliders.end(), [](const auto& a, const auto& b) { return a->sequence < b->sequence; });
+    for (std::size_t i = 0; i < colliders.size(); ++i) colliders[i]->index = i;
+}
+
+ColliderEntry* PhysicsWorld::Impl::findCollider(std::uint64_t sequence) {
+    tidyColliders();
+    auto at = std::lower_bound(colliders.begin(), colliders.end(), sequence,
+                               [](const auto& e, std::uint64_t s) { return e->sequence < s; });
+    return at != colliders.end() && (*at)->sequence == sequence ? at->get() : nullptr;
 }
 
 void PhysicsWorld::Impl::markDirty(ObjectEntry& o) {
@@ -26,8 +45,7 @@ void PhysicsWorld::Impl::eraseIfEmpty(ObjectEntry& o) {
     if (!o.colliders.empty() || o.rigidBody) return;
     removeBody(o);
     std::erase(dirtyObjects, &o);
-    objectsByPointer.erase(o.object);
-    objects.erase(o.sequence);
+    objects.erase(o.object);   // o is gone from here on
 }
 
 std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::makeShape(ColliderEntry& e) {
@@ -70,9 +88,9 @@ void PhysicsWorld::Impl::applyIgnores(ColliderEntry& e, bool ignore) {
     if (!mine || ignored.empty()) return;
     for (const PairKey& key : ignored) {
         if (key.first != e.sequence && key.second != e.sequence) continue;
-        auto it = colliders.find(key.first == e.sequence ? key.second : key.first);
-        if (it == colliders.end()) continue;
-        btCollisionObject* theirs = bulletOf(*it->second);
+        ColliderEntry* other = findCollider(key.first == e.sequence ? key.second : key.first);
+        if (!other) continue;
+        btCollisionObject* theirs = bulletOf(*other);
         if (!theirs || theirs == mine) continue;
         mine->setIgnoreCollisionCheck(theirs, ignore);
         theirs->setIgnoreCollisionCheck(mine, ignore);
@@ -81,6 +99,7 @@ void PhysicsWorld::Impl::applyIgnores(ColliderEntry& e, bool ignore) {
 
 void PhysicsWorld::Impl::removeFollower(ColliderEntry& e) {
     if (!e.follower) return;
+    if (e.trigger) std::erase(triggers, &e);
     applyIgnores(e, false);
     wakeAround(*e.follower);
     dynamics.removeRigidBody(e.follower.get());
@@ -147,6 +166,22 @@ void PhysicsWorld::Impl::refreshShape(ColliderEntry& e) {
     e.meshVertexCount = own.vertices ? own.vertices->size() : 0;
     e.meshIndexCount = own.triangles ? own.triangles->size() : 0;
     e.meshRevision = own.meshRevision;
+    e.source = own;
+    e.sourceCenter = c.center;
+}
+
+bool PhysicsWorld::Impl::sourceChanged(const ColliderEntry& e) {
+    const Collider& c = *e.collider;
+    if (c.isTrigger != e.trigger || !(c.center == e.sourceCenter)) return true;
+    ColliderShape own = c.shape();
+    const ColliderShape& was = e.source;
+    if (own.kind != was.kind || !(own.size == was.size) || own.radius != was.radius || own.height != was.height ||
+        own.axis != was.axis || own.vertices != was.vertices || own.triangles != was.triangles ||
+        own.meshRevision != was.meshRevision)
+        return true;
+    return own.vertices && (static_cast<const void*>(own.vertices->data()) != e.meshData ||
+                            own.vertices->size() != e.meshVertexCount ||
+                            (own.triangles ? own.triangles->size() : 0) != e.meshIndexCount);
 }
 
 // Whether the collider's fields or scale no longer match what was built.
@@ -174,8 +209,10 @@ void PhysicsWorld::Impl::rebuild(ObjectEntry& o) {
         Log::write(o.object->path() + ": non-finite position or rotation; its colliders take no part in physics");
     }
     if (poseOk) o.reportedBadPose = false;
+    std::uint64_t version = o.object->transform().poseVersion();
     for (ColliderEntry* e : o.colliders) {
         refreshShape(*e);
+        e->poseVersion = version;
         e->poseValid = poseOk;
         if (!e->shape.valid) reportBad(*e, "zero, negative or non-finite size, or a broken mesh");
         else if (poseOk) e->collider->m_reportedBad = false;
@@ -276,23 +313,27 @@ void PhysicsWorld::Impl::buildFollower(ColliderEntry& e, const Pose& objectPose)
     f.setCollisionFlags(flags);
     if (e.moved) f.setActivationState(DISABLE_DEACTIVATION);
     // Triggers form no broad-phase pairs at all: overlaps are found by asking for them.
-    if (e.trigger)
+    if (e.trigger) {
         dynamics.addRigidBody(&f, kTriggerGroup, 0);
-    else
+        auto at = std::lower_bound(triggers.begin(), triggers.end(), &e,
+                                   [](const ColliderEntry* a, const ColliderEntry* b) { return a->sequence < b->sequence; });
+        triggers.insert(at, &e);
+    } else {
         dynamics.addRigidBody(&f, kSolidGroup, btBroadphaseProxy::AllFilter);
+    }
     applyIgnores(e, true);
 }
 
 void PhysicsWorld::Impl::flushStructure() {
     if (dirtyObjects.empty()) return;
-    std::vector<ObjectEntry*> dirty;
-    dirty.swap(dirtyObjects);
-    std::sort(dirty.begin(), dirty.end(), [](auto* a, auto* b) { return a->sequence < b->sequence; });
-    for (ObjectEntry* o : dirty)
+    flushing.swap(dirtyObjects);
+    std::sort(flushing.begin(), flushing.end(), [](auto* a, auto* b) { return a->sequence < b->sequence; });
+    for (ObjectEntry* o : flushing)
         if (o->dirty) rebuild(*o);
     // Trees grown one insertion at a time (a level loading) answer rays several times slower
     // than rebuilt ones; rebuilding costs about as much as a few hundred rays.
-    rebuiltSinceOptimize += dirty.size();
+    rebuiltSinceOptimize += flushing.size();
+    flushing.clear();
     if (rebuiltSinceOptimize >= 64 && rebuiltSinceOptimize * 4 >= objects.size()) {
         broadphase.optimize();
         rebuiltSinceOptimize = 0;
@@ -321,16 +362,24 @@ void PhysicsWorld::Impl::moveFollower(ColliderEntry& e, const Pose& objectPose) 
     e.pose = pose;
 }
 
+// Only a collider whose own fields or whose transform's pose changed is read again: a level
+// that stands still costs a comparison or two per collider.
 void PhysicsWorld::Impl::pollColliders() {
-    for (auto& [seq, owned] : colliders) {
+    for (const auto& owned : colliders) {
+        if (!owned) continue;
         ColliderEntry& e = *owned;
         if (e.owner->dirty) continue;
         e.layer = std::clamp(e.collider->layer, 0, 31);
+        std::uint64_t version = e.transform->poseVersion();
+        if (version == e.poseVersion && !sourceChanged(e)) continue;
         if (shapeChanged(e)) {
             markDirty(*e.owner);
             continue;
         }
-        if (!e.follower && !(e.shape.valid && !e.poseValid)) continue;
+        if (!e.follower && !(e.shape.valid && !e.poseValid)) {
+            e.poseVersion = version;
+            continue;
+        }
         Pose pose = objectPose(e.collider->object());
         bool finite = isFinitePose(pose);
         if (finite != e.poseValid) {
@@ -338,12 +387,13 @@ void PhysicsWorld::Impl::pollColliders() {
             continue;
         }
         if (e.follower && !(pose == e.objectPose)) moveFollower(e, pose);
+        e.poseVersion = version;
     }
 }
 
 void PhysicsWorld::Impl::prepareBodies(float dt) {
-    for (auto& [seq, owned] : objects) {
-        ObjectEntry& o = *owned;
+    for (ObjectEntry* each : bodies) {
+        ObjectEntry& o = *each;
         if (!o.body || !o.rigidBody) continue;
         RigidBody& rb = *o.rigidBody;
         btRigidBody& body = *o.body;
@@ -388,8 +438,8 @@ void PhysicsWorld::Impl::prepareBodies(float dt) {
 }
 
 void PhysicsWorld::Impl::writeBackBodies() {
-    for (auto& [seq, owned] : objects) {
-        ObjectEntry& o = *owned;
+    for (ObjectEntry* each : bodies) {
+        ObjectEntry& o = *each;
         if (!o.body || !o.rigidBody) continue;
         RigidBody& rb = *o.rigidBody;
         btRigidBody& body = *o.body;
@@ -432,10 +482,15 @@ void PhysicsWorld::attach(Collider& c) {
     ObjectEntry& o = impl.objectFor(c.object());
     auto entry = std::make_unique<ColliderEntry>();
     entry->collider = &c;
+    entry->transform = &c.transform();
     entry->sequence = c.m_sequence;
     entry->owner = &o;
+    entry->index = impl.colliders.size();
+    if (!impl.colliders.empty() && impl.colliders.back() && impl.colliders.back()->sequence > c.m_sequence)
+        impl.collidersUntidy = true;
+    c.m_entry = entry.get();
     o.colliders.push_back(entry.get());
-    impl.colliders[c.m_sequence] = std::move(entry);
+    impl.colliders.push_back(std::move(entry));
     impl.teardown(o);
     impl.markDirty(o);
 }
@@ -444,12 +499,14 @@ void PhysicsWorld::detach(Collider& c) {
     Impl& impl = *m_impl;
     c.m_physics = nullptr;
     ColliderEntry* e = impl.entryOf(c);
+    c.m_entry = nullptr;
     if (!e) return;
     ObjectEntry& o = *e->owner;
     impl.teardown(o);
     impl.dropPairsOf(*e);
     std::erase(o.colliders, e);
-    impl.colliders.erase(e->sequence);
+    impl.colliders[e->index].reset();
+    impl.collidersUntidy = true;
     impl.markDirty(o);
     impl.eraseIfEmpty(o);
 }
@@ -471,18 +528,20 @@ void PhysicsWorld::attach(RigidBody& body) {
     impl.teardown(o);
     o.hasSavedMotion = false;
     o.rigidBody = &body;
+    impl.addBody(o);
     impl.markDirty(o);
 }
 
 void PhysicsWorld::detach(RigidBody& body) {
     Impl& impl = *m_impl;
     body.m_physics = nullptr;
-    auto it = impl.objectsByPointer.find(&body.object());
-    if (it == impl.objectsByPointer.end() || it->second->rigidBody != &body) return;
-    ObjectEntry& o = *it->second;
+    ObjectEntry* entry = impl.objectOf(body.object());
+    if (!entry || entry->rigidBody != &body) return;
+    ObjectEntry& o = *entry;
     impl.teardown(o);
     o.hasSavedMotion = false;
     o.rigidBody = nullptr;
+    std::erase(impl.bodies, &o);
     impl.markDirty(o);
     impl.eraseIfEmpty(o);
 }
@@ -501,9 +560,8 @@ void PhysicsWorld::detach(WheeledVehicle& vehicle) {
 
 btRigidBody* PhysicsWorld::bulletBody(const RigidBody& body) {
     m_impl->flushStructure();
-    auto it = m_impl->objectsByPointer.find(&body.object());
-    if (it == m_impl->objectsByPointer.end() || it->second->rigidBody != &body) return nullptr;
-    return it->second->body.get();
+    ObjectEntry* o = m_impl->objectOf(body.object());
+    return o && o->rigidBody == &body ? o->body.get() : nullptr;
 }
 
 btRigidBody* PhysicsWorld::bulletObject(const Collider& collider) {

@@ -10,28 +10,24 @@ void PhysicsWorld::Impl::queueTrigger(PendingEvent::Kind kind, const Ref<Collide
 }
 
 void PhysicsWorld::Impl::dropPairsOf(const ColliderEntry& e) {
-    for (auto it = triggerPairs.begin(); it != triggerPairs.end();) {
-        if (it->first.first == e.sequence || it->first.second == e.sequence) {
-            queueTrigger(PendingEvent::Kind::TriggerExit, it->second.first, it->second.second);
-            it = triggerPairs.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(triggerPairs, [&](const TriggerPair& p) {
+        if (p.key.first != e.sequence && p.key.second != e.sequence) return false;
+        queueTrigger(PendingEvent::Kind::TriggerExit, p.first, p.second);
+        return true;
+    });
     std::erase_if(contactPairs, [&](const PairKey& k) { return k.first == e.sequence || k.second == e.sequence; });
 }
 
 void PhysicsWorld::Impl::deliver() {
     if (delivering) return;   // the outer loop picks up what handlers queue
     delivering = true;
-    while (!pending.empty()) {
-        PendingEvent event = std::move(pending.front());
-        pending.pop_front();
+    // Handlers may queue more while this runs; the queue keeps its room for the next step.
+    while (nextPending < pending.size()) {
+        PendingEvent event = std::move(pending[nextPending++]);
         Collider* self = event.self.get();
         Collider* other = event.other.get();
         if (!self || !other) continue;
-        std::vector<Ref<Component>> receivers(self->object().components().begin(),
-                                              self->object().components().end());
+        receivers.assign(self->object().components().begin(), self->object().components().end());
         for (const Ref<Component>& ref : receivers) {
             Component* c = ref.get();
             if (!c || !c->isLive() || !event.self || !event.other) continue;
@@ -54,25 +50,32 @@ void PhysicsWorld::Impl::deliver() {
             }
         }
     }
+    pending.clear();
+    nextPending = 0;
     delivering = false;
 }
 
 // Trigger volumes on moving objects are brought to the poses written back by the bodies.
 void PhysicsWorld::Impl::refreshTriggerPoses() {
-    for (auto& [seq, owned] : colliders) {
-        ColliderEntry& e = *owned;
-        if (!e.trigger || !e.follower || !movable(e)) continue;
+    for (ColliderEntry* each : triggers) {
+        ColliderEntry& e = *each;
+        if (!movable(e)) continue;
+        std::uint64_t version = e.transform->poseVersion();
+        if (version == e.poseVersion) continue;
         Pose pose = objectPose(e.collider->object());
-        if (isFinitePose(pose) && !(pose == e.objectPose)) moveFollower(e, pose);
+        if (!isFinitePose(pose)) continue;   // the next fixed step takes it out
+        if (!(pose == e.objectPose)) moveFollower(e, pose);
+        e.poseVersion = version;
     }
 }
 
 void PhysicsWorld::Impl::detectTriggers() {
-    std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> current;
+    std::vector<TriggerPair>& current = currentTriggers;
+    current.clear();
     struct Overlaps : btCollisionWorld::ContactResultCallback {
-        Impl* impl;
         ColliderEntry* trigger;
-        std::vector<ColliderEntry*> found;
+        std::vector<ColliderEntry*>& found;
+        explicit Overlaps(std::vector<ColliderEntry*>& into) : found(into) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             return object->getUserIndex() == kFollowerTag || object->getUserIndex() == kBodyTag;
@@ -89,38 +92,41 @@ void PhysicsWorld::Impl::detectTriggers() {
             return 0;
         }
     };
-    for (auto& [seq, owned] : colliders) {
-        ColliderEntry& t = *owned;
-        if (!t.trigger || !t.follower) continue;
-        Overlaps overlaps;
-        overlaps.impl = this;
+    for (ColliderEntry* each : triggers) {
+        ColliderEntry& t = *each;
+        overlapping.clear();
+        Overlaps overlaps(overlapping);
         overlaps.trigger = &t;
         dynamics.contactTest(t.follower.get(), overlaps);
-        for (ColliderEntry* e : overlaps.found) {
+        for (ColliderEntry* e : overlapping) {
             if (!e->built() || isIgnored(t, *e)) continue;
             if (!movable(t) && !movable(*e)) continue;
             if (related(t.collider->object(), e->collider->object())) continue;
-            PairKey key = pairKey(t.sequence, e->sequence);
-            if (current.count(key)) continue;
-            current[key] = t.sequence < e->sequence ? std::pair{Ref<Collider>(t.collider), Ref<Collider>(e->collider)}
-                                                    : std::pair{Ref<Collider>(e->collider), Ref<Collider>(t.collider)};
+            bool tFirst = t.sequence < e->sequence;
+            current.push_back({pairKey(t.sequence, e->sequence), tFirst ? t.collider : e->collider,
+                               tFirst ? e->collider : t.collider});
         }
     }
-    for (const auto& [key, refs] : triggerPairs)
-        if (!current.count(key)) queueTrigger(PendingEvent::Kind::TriggerExit, refs.first, refs.second);
-    for (const auto& [key, refs] : current)
-        if (!triggerPairs.count(key)) queueTrigger(PendingEvent::Kind::TriggerEnter, refs.first, refs.second);
-    triggerPairs = std::move(current);
+    // Two triggers that overlap find each other twice; both finds say the same.
+    auto byKey = [](const TriggerPair& a, const TriggerPair& b) { return a.key < b.key; };
+    std::sort(current.begin(), current.end(), byKey);
+    current.erase(std::unique(current.begin(), current.end(), [](const auto& a, const auto& b) { return a.key == b.key; }),
+                  current.end());
+    auto isIn = [&](const std::vector<TriggerPair>& pairs, const TriggerPair& p) {
+        return std::binary_search(pairs.begin(), pairs.end(), p, byKey);
+    };
+    for (const TriggerPair& p : triggerPairs)
+        if (!isIn(current, p)) queueTrigger(PendingEvent::Kind::TriggerExit, p.first, p.second);
+    for (const TriggerPair& p : current)
+        if (!isIn(triggerPairs, p)) queueTrigger(PendingEvent::Kind::TriggerEnter, p.first, p.second);
+    triggerPairs.swap(current);
 }
 
 void PhysicsWorld::Impl::detectContacts() {
-    struct Touch {
-        ColliderEntry* a;
-        ColliderEntry* b;
-        Vec3 point, normal;   // normal from b toward a
-    };
-    std::map<PairKey, Touch> fresh;
-    std::set<PairKey> current;
+    std::vector<Touch>& fresh = freshTouches;
+    std::vector<PairKey>& current = currentContacts;
+    fresh.clear();
+    current.clear();
     int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
@@ -137,15 +143,21 @@ void PhysicsWorld::Impl::detectContacts() {
         bool dynamic = (a->owner->isDynamic() && a->part >= 0) || (b->owner->isDynamic() && b->part >= 0);
         if (!dynamic) continue;
         PairKey key = pairKey(a->sequence, b->sequence);
-        if (contactPairs.count(key)) {
-            current.insert(key);
+        if (std::binary_search(contactPairs.begin(), contactPairs.end(), key)) {
+            current.push_back(key);
         } else if (point.getDistance() <= kTouchDistance) {
-            current.insert(key);
-            fresh[key] = {a, b, vec(point.getPositionWorldOnB()), vec(point.m_normalWorldOnB)};
+            current.push_back(key);
+            fresh.push_back({key, a, b, vec(point.getPositionWorldOnB()), vec(point.m_normalWorldOnB)});
         }
     }
-    contactPairs = std::move(current);
-    for (const auto& [key, touch] : fresh) {
+    std::sort(current.begin(), current.end());
+    current.erase(std::unique(current.begin(), current.end()), current.end());
+    contactPairs.swap(current);
+    // Of two touches of one pair (two manifolds of a compound), the later one counts.
+    std::stable_sort(fresh.begin(), fresh.end(), [](const Touch& a, const Touch& b) { return a.key < b.key; });
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        if (i + 1 < fresh.size() && fresh[i + 1].key == fresh[i].key) continue;
+        const Touch& touch = fresh[i];
         ColliderEntry* first = touch.a->sequence < touch.b->sequence ? touch.a : touch.b;
         ColliderEntry* second = first == touch.a ? touch.b : touch.a;
         Vec3 normalTowardFirst = first == touch.a ? touch.normal : -touch.normal;
@@ -189,9 +201,10 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
             ob->setIgnoreCollisionCheck(oa, false);
         }
     }
-    auto pair = impl.triggerPairs.find(key);
-    if (ignore && pair != impl.triggerPairs.end()) {
-        impl.queueTrigger(PendingEvent::Kind::TriggerExit, pair->second.first, pair->second.second);
+    auto pair = std::lower_bound(impl.triggerPairs.begin(), impl.triggerPairs.end(), key,
+                                 [](const TriggerPair& p, const PairKey& k) { return p.key < k; });
+    if (ignore && pair != impl.triggerPairs.end() && pair->key == key) {
+        impl.queueTrigger(PendingEvent::Kind::TriggerExit, pair->first, pair->second);
         impl.triggerPairs.erase(pair);
     }
 }

@@ -301,7 +301,7 @@ Vec3 PhysicsWorld::capsulePenetration(Vec3 center, float radius, float height, c
         Impl* impl;
         const QueryFilter* filter;
         const btCollisionObject* probe;
-        std::map<std::uint64_t, std::pair<float, Vec3>> deepest;   // per collider: depth, push
+        std::vector<std::pair<std::uint64_t, std::pair<float, Vec3>>>* deepest;   // per collider: depth, push
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             bool any = false;
             Impl::forEachEntry(static_cast<const btCollisionObject*>(proxy->m_clientObject),
@@ -319,17 +319,24 @@ Vec3 PhysicsWorld::capsulePenetration(Vec3 center, float radius, float height, c
             if (!e || !impl->passes(*e, *filter, true)) return 0;
             // The normal on B points from B toward A.
             Vec3 n = vec(cp.m_normalWorldOnB) * (probeFirst ? 1.0f : -1.0f);
-            auto& slot = deepest[e->sequence];
-            if (depth > slot.first) slot = {depth, n * depth};
+            auto slot = std::find_if(deepest->begin(), deepest->end(), [&](const auto& d) { return d.first == e->sequence; });
+            if (slot == deepest->end())
+                deepest->push_back({e->sequence, {depth, n * depth}});
+            else if (depth > slot->second.first)
+                slot->second = {depth, n * depth};
             return 0;
         }
     } depths;
     depths.impl = &impl;
     depths.filter = &filter;
     depths.probe = &probe;
+    depths.deepest = &impl.depths;
+    impl.depths.clear();
     impl.dynamics.contactTest(&probe, depths);
+    // Summed in the order the colliders joined, so that the result never depends on Bullet's.
+    std::sort(impl.depths.begin(), impl.depths.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     Vec3 push;
-    for (const auto& [seq, d] : depths.deepest) push += d.second;
+    for (const auto& [seq, d] : impl.depths) push += d.second;
     return push;
 }
 

@@ -31,9 +31,12 @@ PhysicsWorld::~PhysicsWorld() {
     m_world.removeSystem(*this);
     if (m_world.service<PhysicsWorld>() == this) m_world.setService<PhysicsWorld>(nullptr);
     for (WheeledVehicle* v : std::vector<WheeledVehicle*>(m_impl->vehicles)) detach(*v);
-    for (auto& [seq, o] : m_impl->objects)
-        if (o->rigidBody) o->rigidBody->m_physics = nullptr;
-    for (auto& [seq, c] : m_impl->colliders) c->collider->m_physics = nullptr;
+    for (ObjectEntry* o : m_impl->bodies) o->rigidBody->m_physics = nullptr;
+    for (auto& c : m_impl->colliders)
+        if (c) {
+            c->collider->m_physics = nullptr;
+            c->collider->m_entry = nullptr;
+        }
 }
 
 Vec3 PhysicsWorld::gravity() const { return m_impl->gravity; }
@@ -53,17 +56,21 @@ void PhysicsWorld::fixedStep(World&, float seconds) {
     Impl& impl = *m_impl;
     if (!(seconds > 0)) return;
     impl.lastStep = seconds;
+    impl.tidyColliders();
     impl.flushStructure();
     impl.pollColliders();
     impl.flushStructure();
-    for (auto& [seq, o] : impl.objects)
+    for (ObjectEntry* o : impl.bodies)
         if (o->body && o->rigidBody && (o->rigidBody->isKinematic != o->kinematic || o->rigidBody->freezeRotation != o->builtFreeze))
             impl.markDirty(*o);
     impl.flushStructure();
     impl.prepareBodies(seconds);
-    for (WheeledVehicle* v : std::vector<WheeledVehicle*>(impl.vehicles)) v->beforeStep(*this, seconds);
+    // Copies, as a vehicle may leave while it steps.
+    impl.vehiclesStepping.assign(impl.vehicles.begin(), impl.vehicles.end());
+    for (WheeledVehicle* v : impl.vehiclesStepping) v->beforeStep(*this, seconds);
     impl.dynamics.stepSimulation(seconds, 0, seconds);
-    for (WheeledVehicle* v : std::vector<WheeledVehicle*>(impl.vehicles)) v->afterStep();
+    impl.vehiclesStepping.assign(impl.vehicles.begin(), impl.vehicles.end());
+    for (WheeledVehicle* v : impl.vehiclesStepping) v->afterStep();
     // Queries between steps need the bounds of what moved.
     impl.dynamics.updateAabbs();
     impl.writeBackBodies();

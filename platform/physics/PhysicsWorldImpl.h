@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
-#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -87,8 +85,16 @@ struct ObjectEntry;
 
 struct ColliderEntry {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;   // its object's
     std::uint64_t sequence = 0;
     ObjectEntry* owner = nullptr;
+    std::size_t index = 0;   // in PhysicsWorld::Impl::colliders
+
+    // What the shape and its pose were last read from: the collider's own fields and its
+    // transform's pose version. While both hold, nothing about it needs reading again.
+    ColliderShape source;
+    Vec3 sourceCenter;
+    std::uint64_t poseVersion = 0;
 
     ScaledShape shape;
     bool trigger = false;
@@ -145,6 +151,19 @@ using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
 inline PairKey pairKey(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
 
+// A collider pair inside a trigger volume, the one that joined first first.
+struct TriggerPair {
+    PairKey key;
+    Ref<Collider> first, second;
+};
+
+struct Touch {
+    PairKey key;
+    ColliderEntry* a;
+    ColliderEntry* b;
+    Vec3 point, normal;   // normal from b toward a
+};
+
 struct PendingEvent {
     enum class Kind { TriggerEnter, TriggerExit, CollisionEnter };
     Kind kind;
@@ -162,18 +181,33 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
     Vec3 gravity{0, -9.81f, 0};
 
-    std::map<std::uint64_t, std::unique_ptr<ColliderEntry>> colliders;   // by sequence
-    std::map<std::uint64_t, std::unique_ptr<ObjectEntry>> objects;       // by first registration
-    std::unordered_map<const SceneObject*, ObjectEntry*> objectsByPointer;
+    // By sequence once tidied. A collider that leaves leaves a hole, and one that comes back keeps
+    // its old sequence and joins at the end; the fixed step tidies both away before it walks them.
+    std::vector<std::unique_ptr<ColliderEntry>> colliders;
+    bool collidersUntidy = false;
+    std::unordered_map<const SceneObject*, std::unique_ptr<ObjectEntry>> objects;
+    std::vector<ObjectEntry*> bodies;          // the objects with a RigidBody, by sequence
+    std::vector<ColliderEntry*> triggers;      // the built trigger volumes, by sequence
     std::vector<ObjectEntry*> dirtyObjects;
     std::vector<WheeledVehicle*> vehicles;
     std::set<PairKey> ignored;
 
-    std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> triggerPairs;
-    std::set<PairKey> contactPairs;
-    std::deque<PendingEvent> pending;
+    std::vector<TriggerPair> triggerPairs;   // by key
+    std::vector<PairKey> contactPairs;       // sorted
+    std::vector<PendingEvent> pending;
+    std::size_t nextPending = 0;   // the first event not yet delivered
     bool delivering = false;
     float lastStep = 0.02f;
+
+    // Kept between steps so that a step in steady play allocates nothing.
+    std::vector<ObjectEntry*> flushing;
+    std::vector<WheeledVehicle*> vehiclesStepping;
+    std::vector<TriggerPair> currentTriggers;
+    std::vector<ColliderEntry*> overlapping;
+    std::vector<PairKey> currentContacts;
+    std::vector<Touch> freshTouches;
+    std::vector<Ref<Component>> receivers;
+    std::vector<std::pair<std::uint64_t, std::pair<float, Vec3>>> depths;
 
     struct RayNode {
         const btDbvtNode* node;
@@ -194,8 +228,10 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
-        for (auto& [seq, o] : objects) removeBody(*o);
-        for (auto& [seq, c] : colliders) removeFollower(*c);
+        ignored.clear();   // nothing to undo in Bullet objects about to go
+        for (auto& [object, o] : objects) removeBody(*o);
+        for (auto& c : colliders)
+            if (c) removeFollower(*c);
     }
 
     template <class Visit>
@@ -205,9 +241,9 @@ struct PhysicsWorld::Impl {
     // --- lookups ---------------------------------------------------------------------------------
 
     ColliderEntry* entryOf(const Collider& c) {
-        if (!c.m_sequence) return nullptr;
-        auto it = colliders.find(c.m_sequence);
-        return it != colliders.end() && it->second->collider == &c ? it->second.get() : nullptr;
+        ColliderEntry* e = c.m_entry;
+        bool mine = e && e->index < colliders.size() && colliders[e->index].get() == e && e->collider == &c;
+        return mine ? e : nullptr;
     }
 
     // The collider behind a Bullet object and, for a body, the index of the compound's child.
@@ -278,6 +314,11 @@ struct PhysicsWorld::Impl {
         return {};
     }
 
+    ObjectEntry* objectOf(const SceneObject& object) {
+        auto it = objects.find(&object);
+        return it != objects.end() ? it->second.get() : nullptr;
+    }
+
     // --- building Bullet objects (PhysicsBodies.cpp) ---------------------------------------------
 
     ObjectEntry& objectFor(SceneObject& object);
@@ -317,6 +358,13 @@ struct PhysicsWorld::Impl {
     // A fixed collider whose object moved: from now on it is kinematic, so that bodies it pushes
     // get its velocity and those resting on it wake up.
     void moveFollower(ColliderEntry& e, const Pose& objectPose);
+
+    // Takes the holes out of `colliders` and puts it back in sequence order.
+    void tidyColliders();
+    ColliderEntry* findCollider(std::uint64_t sequence);
+    // Whether the collider's own shape fields differ from those its entry was built from.
+    static bool sourceChanged(const ColliderEntry& e);
+    void addBody(ObjectEntry& o);
 
     void pollColliders();
 
