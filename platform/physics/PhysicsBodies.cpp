@@ -368,10 +368,10 @@ void PhysicsWorld::Impl::pollColliders() {
     for (const auto& owned : colliders) {
         if (!owned) continue;
         ColliderEntry& e = *owned;
-        if (e.owner->dirty) continue;
         e.layer = std::clamp(e.collider->layer, 0, 31);
         std::uint64_t version = e.transform->poseVersion();
         if (version == e.poseVersion && !sourceChanged(e)) continue;
+        if (e.owner->dirty) continue;
         if (shapeChanged(e)) {
             markDirty(*e.owner);
             continue;
