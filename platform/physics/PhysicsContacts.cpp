@@ -123,7 +123,7 @@ void PhysicsWorld::Impl::detectTriggers() {
 }
 
 void PhysicsWorld::Impl::detectContacts() {
-    std::vector<Touch>& fresh = freshTouches;
+    std::vector<FreshContact>& fresh = freshTouches;
     std::vector<PairKey>& current = currentContacts;
     fresh.clear();
     current.clear();
@@ -147,17 +147,18 @@ void PhysicsWorld::Impl::detectContacts() {
             current.push_back(key);
         } else if (point.getDistance() <= kTouchDistance) {
             current.push_back(key);
-            fresh.push_back({key, a, b, vec(point.getPositionWorldOnB()), vec(point.m_normalWorldOnB)});
+            fresh.push_back({key, i, a, b, vec(point.getPositionWorldOnB()), vec(point.m_normalWorldOnB)});
         }
     }
     std::sort(current.begin(), current.end());
     current.erase(std::unique(current.begin(), current.end()), current.end());
     contactPairs.swap(current);
     // Of two touches of one pair (two manifolds of a compound), the later one counts.
-    std::stable_sort(fresh.begin(), fresh.end(), [](const Touch& a, const Touch& b) { return a.key < b.key; });
+    std::sort(fresh.begin(), fresh.end(),
+              [](const FreshContact& a, const FreshContact& b) { return a.key != b.key ? a.key < b.key : a.order < b.order; });
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         if (i + 1 < fresh.size() && fresh[i + 1].key == fresh[i].key) continue;
-        const Touch& touch = fresh[i];
+        const FreshContact& touch = fresh[i];
         ColliderEntry* first = touch.a->sequence < touch.b->sequence ? touch.a : touch.b;
         ColliderEntry* second = first == touch.a ? touch.b : touch.a;
         Vec3 normalTowardFirst = first == touch.a ? touch.normal : -touch.normal;

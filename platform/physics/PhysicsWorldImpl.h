@@ -151,18 +151,23 @@ using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
 inline PairKey pairKey(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
 
+namespace physics_detail {
+
 // A collider pair inside a trigger volume, the one that joined first first.
 struct TriggerPair {
     PairKey key;
     Ref<Collider> first, second;
 };
 
-struct Touch {
+struct FreshContact {
     PairKey key;
+    int order;   // of its manifold
     ColliderEntry* a;
     ColliderEntry* b;
     Vec3 point, normal;   // normal from b toward a
 };
+
+}  // namespace physics_detail
 
 struct PendingEvent {
     enum class Kind { TriggerEnter, TriggerExit, CollisionEnter };
@@ -205,7 +210,7 @@ struct PhysicsWorld::Impl {
     std::vector<TriggerPair> currentTriggers;
     std::vector<ColliderEntry*> overlapping;
     std::vector<PairKey> currentContacts;
-    std::vector<Touch> freshTouches;
+    std::vector<FreshContact> freshTouches;
     std::vector<Ref<Component>> receivers;
     std::vector<std::pair<std::uint64_t, std::pair<float, Vec3>>> depths;
 
