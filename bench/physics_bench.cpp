@@ -2,6 +2,8 @@
 // colliders (buildings, crates, posts, barrels).
 //   1,000 ray casts                                  < 1 ms
 //   one fixed step with 20 moving bodies             < 0.5 ms
+// Props stand in blocks of ten under a parent object, as scene files place them. A larger level
+// (2,000 fixed colliders) shows what the fixed step costs per collider that does not move.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -26,13 +28,16 @@ struct Level {
 
     float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); }
 
-    explicit Level(int movingBodies) {
+    explicit Level(int movingBodies, int props = 499) {
         Log::setEcho(false);
         SceneObject& ground = world->createObject("Ground");
         ground.transform().setPosition({0, -0.5f, 0});
         ground.addComponent<BoxCollider>().size = {200, 1, 200};
-        for (int i = 0; i < 499; ++i) {
-            SceneObject& o = world->createObject("Prop");
+        // Props come in blocks of ten under one parent, as a level's scene files place them.
+        SceneObject* block = nullptr;
+        for (int i = 0; i < props; ++i) {
+            if (i % 10 == 0) block = &world->createObject("Block");
+            SceneObject& o = world->createObject("Prop", block);
             Vec3 at{uniform(-95, 95), 0, uniform(-95, 95)};
             switch (i % 4) {
                 case 0: {   // a building
@@ -112,6 +117,17 @@ void fixedStep(benchmark::State& state) {
     }
 }
 BENCHMARK(fixedStep)->Name("fixed step, 500 colliders and 20 moving bodies")->Unit(benchmark::kMicrosecond);
+
+void fixedStepLargeLevel(benchmark::State& state) {
+    Level level(20, 1999);
+    int step = 0;
+    for (auto _ : state) {
+        if (step++ % 25 == 0)
+            for (RigidBody* b : level.bodies) b->setVelocity({level.uniform(-6, 6), level.uniform(2, 6), level.uniform(-6, 6)});
+        level.physics->fixedStep(*level.world, 0.02f);
+    }
+}
+BENCHMARK(fixedStepLargeLevel)->Name("fixed step, 2000 colliders and 20 moving bodies")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zandor

@@ -1,17 +1,53 @@
 #include "platform/core/Transform.h"
 
+#include <bit>
+
 #include "platform/core/SceneObject.h"
 
 namespace zandor {
+namespace {
+
+std::uint64_t g_nextPoseVersion = 1;
+std::uint64_t g_poseRefreshes = 0;
+
+// Bitwise, so that a NaN that stays put counts as unchanged.
+bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool same(Vec3 a, Vec3 b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+bool same(Quat a, Quat b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z) && same(a.w, b.w); }
+
+}  // namespace
 
 Transform* Transform::parent() const {
     SceneObject* p = object().parent();
     return p ? &p->transform() : nullptr;
 }
 
-Vec3 Transform::position() const {
+std::uint64_t Transform::poseRefreshes() { return g_poseRefreshes; }
+
+const Transform::WorldPose& Transform::current() const {
+    WorldPose& w = m_world;
     const Transform* p = parent();
-    return p ? p->position() + p->rotation() * scale(p->lossyScale(), localPosition) : localPosition;
+    const WorldPose* up = p ? &p->current() : nullptr;
+    if (w.version != 0 && w.parent == p && (!up || w.parentVersion == up->version) &&
+        same(w.localPosition, localPosition) && same(w.localRotation, localRotation) && same(w.localScale, localScale))
+        return w;
+    ++g_poseRefreshes;
+    if (up) {
+        w.position = up->position + up->rotation * scale(up->scale, localPosition);
+        w.rotation = up->rotation * localRotation;
+        w.scale = scale(up->scale, localScale);
+    } else {
+        w.position = localPosition;
+        w.rotation = localRotation;
+        w.scale = localScale;
+    }
+    w.version = g_nextPoseVersion++;
+    w.localPosition = localPosition;
+    w.localRotation = localRotation;
+    w.localScale = localScale;
+    w.parent = p;
+    w.parentVersion = up ? up->version : 0;
+    return w;
 }
 
 void Transform::setPosition(Vec3 world) {
@@ -25,19 +61,9 @@ void Transform::setPosition(Vec3 world) {
     localPosition = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
 }
 
-Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * localRotation : localRotation;
-}
-
 void Transform::setRotation(Quat world) {
     const Transform* p = parent();
     localRotation = p ? p->rotation().conjugate() * world : world;
-}
-
-Vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? scale(p->lossyScale(), localScale) : localScale;
 }
 
 void Transform::describe(TypeBuilder<Transform>& type) {

@@ -10,6 +10,7 @@ namespace zandor {
 
 class PhysicsWorld;
 class RigidBody;
+struct ColliderEntry;
 
 // What a collider's shape is, in its object's unscaled local frame. The physics world applies the
 // object's scale and pose.
@@ -57,6 +58,7 @@ protected:
 private:
     friend class PhysicsWorld;
     PhysicsWorld* m_physics = nullptr;   // set while the collider takes part in a physics world
+    ColliderEntry* m_entry = nullptr;    // its state there
     std::uint64_t m_sequence = 0;        // order of first registration; events and overlaps follow it
     bool m_reportedBad = false;          // a degenerate shape or pose was logged
 };

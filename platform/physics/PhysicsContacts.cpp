@@ -1,0 +1,218 @@
+// Trigger and collision contacts: found after each step, queued, and delivered to listeners;
+// and the pairs of colliders told to ignore each other.
+#include "platform/physics/PhysicsWorldImpl.h"
+
+namespace zandor {
+
+void PhysicsWorld::Impl::queueTrigger(PendingEvent::Kind kind, const Ref<Collider>& a, const Ref<Collider>& b) {
+    pending.push_back({kind, a, b, {}, {}, {}, {}});
+    pending.push_back({kind, b, a, {}, {}, {}, {}});
+}
+
+void PhysicsWorld::Impl::dropPairsOf(const ColliderEntry& e) {
+    std::erase_if(triggerPairs, [&](const TriggerPair& p) {
+        if (p.key.first != e.sequence && p.key.second != e.sequence) return false;
+        queueTrigger(PendingEvent::Kind::TriggerExit, p.first, p.second);
+        return true;
+    });
+    std::erase_if(contactPairs, [&](const PairKey& k) { return k.first == e.sequence || k.second == e.sequence; });
+}
+
+void PhysicsWorld::Impl::deliver() {
+    if (delivering) return;   // the outer loop picks up what handlers queue
+    delivering = true;
+    // Handlers may queue more while this runs; the queue keeps its room for the next step.
+    while (nextPending < pending.size()) {
+        PendingEvent event = std::move(pending[nextPending++]);
+        Collider* self = event.self.get();
+        Collider* other = event.other.get();
+        if (!self || !other) continue;
+        receivers.assign(self->object().components().begin(), self->object().components().end());
+        for (const Ref<Component>& ref : receivers) {
+            Component* c = ref.get();
+            if (!c || !c->isLive() || !event.self || !event.other) continue;
+            auto* listener = dynamic_cast<ContactListener*>(c);
+            if (!listener) continue;
+            switch (event.kind) {
+                case PendingEvent::Kind::TriggerEnter: listener->onTriggerEnter(*other); break;
+                case PendingEvent::Kind::TriggerExit: listener->onTriggerExit(*other); break;
+                case PendingEvent::Kind::CollisionEnter: {
+                    Collision collision;
+                    collision.collider = other;
+                    collision.thisCollider = self;
+                    collision.rigidBody = event.otherBody.get();
+                    collision.point = event.point;
+                    collision.normal = event.normal;
+                    collision.relativeVelocity = event.relativeVelocity;
+                    listener->onCollisionEnter(collision);
+                    break;
+                }
+            }
+        }
+    }
+    pending.clear();
+    nextPending = 0;
+    delivering = false;
+}
+
+// Trigger volumes on moving objects are brought to the poses written back by the bodies.
+void PhysicsWorld::Impl::refreshTriggerPoses() {
+    for (ColliderEntry* each : triggers) {
+        ColliderEntry& e = *each;
+        if (!movable(e)) continue;
+        std::uint64_t version = e.transform->poseVersion();
+        if (version == e.poseVersion) continue;
+        Pose pose = objectPose(e.collider->object());
+        if (!isFinitePose(pose)) continue;   // the next fixed step takes it out
+        if (!(pose == e.objectPose)) moveFollower(e, pose);
+        e.poseVersion = version;
+    }
+}
+
+void PhysicsWorld::Impl::detectTriggers() {
+    std::vector<TriggerPair>& current = currentTriggers;
+    current.clear();
+    struct Overlaps : btCollisionWorld::ContactResultCallback {
+        ColliderEntry* trigger;
+        std::vector<ColliderEntry*>& found;
+        explicit Overlaps(std::vector<ColliderEntry*>& into) : found(into) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return object->getUserIndex() == kFollowerTag || object->getUserIndex() == kBodyTag;
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                                 const btCollisionObjectWrapper* w1, int, int i1) override {
+            if (cp.getDistance() > 0) return 0;
+            bool firstIsTrigger = w0->getCollisionObject() == trigger->follower.get();
+            const btCollisionObject* other = firstIsTrigger ? w1->getCollisionObject() : w0->getCollisionObject();
+            int child = firstIsTrigger ? i1 : i0;
+            if (other->getUserIndex() != kBodyTag) child = -1;
+            ColliderEntry* e = resolve(other, child);
+            if (e && e != trigger && std::find(found.begin(), found.end(), e) == found.end()) found.push_back(e);
+            return 0;
+        }
+    };
+    for (ColliderEntry* each : triggers) {
+        ColliderEntry& t = *each;
+        overlapping.clear();
+        Overlaps overlaps(overlapping);
+        overlaps.trigger = &t;
+        dynamics.contactTest(t.follower.get(), overlaps);
+        for (ColliderEntry* e : overlapping) {
+            if (!e->built() || isIgnored(t, *e)) continue;
+            if (!movable(t) && !movable(*e)) continue;
+            if (related(t.collider->object(), e->collider->object())) continue;
+            bool tFirst = t.sequence < e->sequence;
+            current.push_back({pairKey(t.sequence, e->sequence), tFirst ? t.collider : e->collider,
+                               tFirst ? e->collider : t.collider});
+        }
+    }
+    // Two triggers that overlap find each other twice; both finds say the same.
+    auto byKey = [](const TriggerPair& a, const TriggerPair& b) { return a.key < b.key; };
+    std::sort(current.begin(), current.end(), byKey);
+    current.erase(std::unique(current.begin(), current.end(), [](const auto& a, const auto& b) { return a.key == b.key; }),
+                  current.end());
+    auto isIn = [&](const std::vector<TriggerPair>& pairs, const TriggerPair& p) {
+        return std::binary_search(pairs.begin(), pairs.end(), p, byKey);
+    };
+    for (const TriggerPair& p : triggerPairs)
+        if (!isIn(current, p)) queueTrigger(PendingEvent::Kind::TriggerExit, p.first, p.second);
+    for (const TriggerPair& p : current)
+        if (!isIn(triggerPairs, p)) queueTrigger(PendingEvent::Kind::TriggerEnter, p.first, p.second);
+    triggerPairs.swap(current);
+}
+
+void PhysicsWorld::Impl::detectContacts() {
+    std::vector<FreshContact>& fresh = freshTouches;
+    std::vector<PairKey>& current = currentContacts;
+    fresh.clear();
+    current.clear();
+    int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() == 0) continue;
+        const btCollisionObject* body0 = manifold->getBody0();
+        const btCollisionObject* body1 = manifold->getBody1();
+        int deepest = 0;
+        for (int p = 1; p < manifold->getNumContacts(); ++p)
+            if (manifold->getContactPoint(p).getDistance() < manifold->getContactPoint(deepest).getDistance()) deepest = p;
+        const btManifoldPoint& point = manifold->getContactPoint(deepest);
+        ColliderEntry* a = resolve(body0, body0->getUserIndex() == kBodyTag ? point.m_index0 : -1);
+        ColliderEntry* b = resolve(body1, body1->getUserIndex() == kBodyTag ? point.m_index1 : -1);
+        if (!a || !b || a->trigger || b->trigger) continue;
+        bool dynamic = (a->owner->isDynamic() && a->part >= 0) || (b->owner->isDynamic() && b->part >= 0);
+        if (!dynamic) continue;
+        PairKey key = pairKey(a->sequence, b->sequence);
+        if (std::binary_search(contactPairs.begin(), contactPairs.end(), key)) {
+            current.push_back(key);
+        } else if (point.getDistance() <= kTouchDistance) {
+            current.push_back(key);
+            fresh.push_back({key, i, a, b, vec(point.getPositionWorldOnB()), vec(point.m_normalWorldOnB)});
+        }
+    }
+    std::sort(current.begin(), current.end());
+    current.erase(std::unique(current.begin(), current.end()), current.end());
+    contactPairs.swap(current);
+    // Of two touches of one pair (two manifolds of a compound), the later one counts.
+    std::sort(fresh.begin(), fresh.end(),
+              [](const FreshContact& a, const FreshContact& b) { return a.key != b.key ? a.key < b.key : a.order < b.order; });
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        if (i + 1 < fresh.size() && fresh[i + 1].key == fresh[i].key) continue;
+        const FreshContact& touch = fresh[i];
+        ColliderEntry* first = touch.a->sequence < touch.b->sequence ? touch.a : touch.b;
+        ColliderEntry* second = first == touch.a ? touch.b : touch.a;
+        Vec3 normalTowardFirst = first == touch.a ? touch.normal : -touch.normal;
+        Vec3 relative = velocityOf(*first) - velocityOf(*second);
+        pending.push_back({PendingEvent::Kind::CollisionEnter, first->collider, second->collider,
+                           second->owner->rigidBody, touch.point, normalTowardFirst, relative});
+        pending.push_back({PendingEvent::Kind::CollisionEnter, second->collider, first->collider,
+                           first->owner->rigidBody, touch.point, -normalTowardFirst, -relative});
+    }
+}
+
+void PhysicsWorld::colliderDestroyed(Collider& c) {
+    // The last moment both sides of its exits can still be read.
+    m_impl->deliver();
+    if (!c.m_sequence) return;
+    std::erase_if(m_impl->ignored, [&](const PairKey& k) { return k.first == c.m_sequence || k.second == c.m_sequence; });
+}
+
+// --- contacts --------------------------------------------------------------------------------------
+
+void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
+    Impl& impl = *m_impl;
+    if (&a == &b) return;
+    if (!a.m_sequence) a.m_sequence = g_nextSequence++;
+    if (!b.m_sequence) b.m_sequence = g_nextSequence++;
+    PairKey key = pairKey(a.m_sequence, b.m_sequence);
+    if (ignore == (impl.ignored.count(key) > 0)) return;
+    ColliderEntry* ea = impl.entryOf(a);
+    ColliderEntry* eb = impl.entryOf(b);
+    if (ea) impl.applyIgnores(*ea, false);
+    if (ignore)
+        impl.ignored.insert(key);
+    else
+        impl.ignored.erase(key);
+    if (ea) impl.applyIgnores(*ea, true);
+    if (eb && !ignore) {
+        btCollisionObject* ob = Impl::bulletOf(*eb);
+        btCollisionObject* oa = ea ? Impl::bulletOf(*ea) : nullptr;
+        if (oa && ob) {
+            oa->setIgnoreCollisionCheck(ob, false);
+            ob->setIgnoreCollisionCheck(oa, false);
+        }
+    }
+    auto pair = std::lower_bound(impl.triggerPairs.begin(), impl.triggerPairs.end(), key,
+                                 [](const TriggerPair& p, const PairKey& k) { return p.key < k; });
+    if (ignore && pair != impl.triggerPairs.end() && pair->key == key) {
+        impl.queueTrigger(PendingEvent::Kind::TriggerExit, pair->first, pair->second);
+        impl.triggerPairs.erase(pair);
+    }
+}
+
+bool PhysicsWorld::isIgnoringCollision(const Collider& a, const Collider& b) const {
+    return a.m_sequence && b.m_sequence && m_impl->ignored.count(pairKey(a.m_sequence, b.m_sequence)) > 0;
+}
+
+
+}  // namespace zandor
