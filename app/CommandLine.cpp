@@ -75,7 +75,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--content", [&](const std::string& v) { return o.contentDir = v, true; }},
         {"--scene", [&](const std::string& v) { return o.scene = v, true; }},
         {"--seed", [&](const std::string& v) { std::uint64_t n; return parseNumber(v, n) && (o.seed = n, true); }},
-        {"--frames", [&](const std::string& v) { long long n; return parseNumber(v, n) && n >= 0 && (o.frames = n, true); }},
+        {"--frames", [&](const std::string& v) {
+             long long n;
+             return parseNumber(v, n) && n >= 0 && n <= kMaxFrames && (o.frames = n, true);
+         }},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -104,7 +107,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             return parsed;
         }
         if (!v->second(args[++i])) {
-            parsed.error = arg + " needs a number of 0 or more, not '" + args[i] + "'";
+            parsed.error = arg == "--frames"
+                               ? "--frames needs a number from 0 to " + std::to_string(kMaxFrames) + ", not '" + args[i] + "'"
+                               : arg + " needs a number of 0 or more, not '" + args[i] + "'";
             return parsed;
         }
     }

@@ -32,7 +32,9 @@ public:
 
     std::optional<bool> asBool() const;
     std::optional<long long> asInt() const;     // only an Int
+    std::optional<int> asInt32() const;         // an Int that fits an int
     std::optional<double> asFloat() const;      // a Float, or an Int widened
+    std::optional<float> asFiniteFloat() const; // a Float or Int that is a finite float
     std::optional<std::string> asString() const;
     std::optional<Vec3> asVec3() const;
     std::optional<HandleId> asRef() const;      // a Ref, or Null as the empty reference

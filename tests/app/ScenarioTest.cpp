@@ -192,14 +192,14 @@ TEST_F(ScenarioRun, EachFailureNamesItsLineWhatWasExpectedAndWhatWasFound) {
               "s.scenario:2: expected @Beacon.charge == 4, found 3\n"
               "s.scenario:3: expected @Beacon.levels[5] == 1, found index 5 is outside the array of 2\n"
               "s.scenario:4: expected @Lighthouse.charge == 1, found no component type Lighthouse\n"
-              "s.scenario:5: Beacon has no method Blink to call\n"
+              "s.scenario:5: cannot call Blink: Beacon has no such method\n"
               "s.scenario:6: the call of Flash failed (see the log)\n"
               "s.scenario:7: expected @Beacon.charge == 99 within 0.5 s, found 10\n"
               "s.scenario:8: expected pref int \"TotalCash\" == 15, found 0 (the key is missing)\n"
               "s.scenario:9: cannot tap /Tower: /Tower has no RectLayout, so it has no rect to tap\n"
               "1 passed, 8 failed\n");
     EXPECT_EQ(status, 1);
-    EXPECT_TRUE(Log::contains("argument 1 is a string, expected int"));
+    EXPECT_TRUE(Log::contains("argument 1 is \"twice\", expected int"));
 }
 
 TEST_F(ScenarioRun, AScriptThatDoesNotParseIsNotRun) {

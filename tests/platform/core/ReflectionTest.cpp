@@ -164,7 +164,7 @@ TEST_F(Reflection, AnUnknownMethodOrBadArgumentsGiveOneLogLineAndNoCall) {
 
     std::vector<Value> wrong{Value(1), Value(3), Value(2), Value(true)};
     EXPECT_FALSE(callMethod(boardA, "Show", wrong));
-    EXPECT_TRUE(Log::contains("cannot call Board.Show(string, int, float, bool): argument 1 is an int, expected string"));
+    EXPECT_TRUE(Log::contains("cannot call Board.Show(string, int, float, bool): argument 1 is 1, expected string"));
     std::vector<Value> few{Value("x")};
     EXPECT_FALSE(callMethod(boardA, "Show", few));
     EXPECT_TRUE(Log::contains("takes 4 argument(s), got 1"));
