@@ -23,7 +23,7 @@ int HeadlessRunner::play(const std::optional<std::string>& scene, long long fram
     std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     const World& world = m_game.world();
     char line[256];
-    std::snprintf(line, sizeof line, "%lld frames, %.2f s of game time, %.2f s wall time", frames,
+    std::snprintf(line, sizeof line, "%lld frames, %.2f s of game time, %.3f s wall time", frames,
                   world.time().time(), wall.count());
     out << "headless run ended in scene " << world.activeSceneName() << ": " << line << "\n";
     return 0;
