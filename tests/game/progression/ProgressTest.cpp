@@ -334,5 +334,43 @@ TEST_F(Progress, ASkippedCallIsLoggedOncePerSceneLoadWithItsArguments) {
     EXPECT_EQ(lines(), 3) << "without the record every skip is logged";
 }
 
+TEST_F(Progress, AnIndexOutsideTheCatalogueFallsBackToTheFirstEntryWithALogLine) {
+    struct Case {
+        int mission, level;
+        const char* objective;
+        const char* logged;   // empty: nothing
+    };
+    const Case cases[] = {
+        {0, 2, "Level 2", ""},
+        {0, 7, "Level 0", "level 7 is not in mission 0 (3 levels); using level 0"},
+        {0, -1, "Level 0", "level -1 is not in mission 0 (3 levels); using level 0"},
+        {2, 1, "Level 1", "mission 2 is not in the catalogue; using mission 0"},
+    };
+    GameData& data = world->createObject("GameData").addComponent<GameData>();
+    data.Missions = {Mission{"First", "", catalogue(3)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mission " << c.mission << ", level " << c.level);
+        Log::clear();
+        EXPECT_EQ(data.getSelectedLevel(c.mission, c.level).objective, c.objective);
+        EXPECT_EQ(Log::lines().size(), *c.logged ? 1u : 0u);
+        EXPECT_TRUE(!*c.logged || Log::contains(c.logged));
+    }
+    EXPECT_EQ(data.levelCount(9), 3);
+
+    data.Missions.clear();
+    EXPECT_EQ(data.getSelectedLevel(0, 0).objective, "");
+    EXPECT_EQ(data.levelCount(0), 0);
+    EXPECT_TRUE(Log::contains("/GameData: the catalogue holds no mission"));
+
+    for (int stored : {-1, 3, 40}) {
+        SCOPED_TRACE(::testing::Message() << "stored level " << stored);
+        writeKey(ProgressKeys::SelectedLevel, stored);
+        world = std::make_unique<World>();
+        GameData::Instance.reset();
+        EXPECT_EQ(play(3, 0).SelectedLevel, 0);
+        EXPECT_TRUE(Log::contains("level " + std::to_string(stored) + " is not in this scene (3 levels); playing level 0"));
+    }
+}
+
 }  // namespace
 }  // namespace zandor
