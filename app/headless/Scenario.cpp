@@ -366,11 +366,11 @@ ScenarioCommand parseLine(const std::vector<Token>& tokens) {
         c.text = reader.word("down, move or up");
         if (c.text != "down" && c.text != "move" && c.text != "up")
             throw LineError("expected touch down, touch move or touch up, found '" + c.text + "'");
-        c.finger = static_cast<int>(reader.count("a finger number"));
-        Value x = reader.literal();
-        Value y = reader.literal();
-        if (!x.asFloat() || !y.asFloat()) throw LineError("expected the touch position as two numbers");
-        c.value = Value(Vec3{static_cast<float>(*x.asFloat()), static_cast<float>(*y.asFloat()), 0});
+        c.finger = static_cast<int>(reader.count("a finger number", std::numeric_limits<int>::max()));
+        auto x = reader.literal().asFiniteFloat();
+        auto y = reader.literal().asFiniteFloat();
+        if (!x || !y) throw LineError("expected the touch position as two numbers");
+        c.value = Value(Vec3{*x, *y, 0});
     } else if (verb == "key") {
         // key down|up NAME: a key held or let go, seen by the next frame as a front end's would be.
         c.kind = K::Key;

@@ -10,7 +10,7 @@
 namespace zandor {
 
 // A loosely typed value: what scene files, scenario scripts, calls by method name and reflection
-// pass around. Ints and floats are kept wide; narrowing happens when a field or parameter is set.
+// pass around. Ints and floats are kept wide; a field or parameter takes one only when it fits.
 class Value {
 public:
     enum class Kind { Null, Bool, Int, Float, String, Vec3, Ref };

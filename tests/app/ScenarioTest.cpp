@@ -48,6 +48,8 @@ TEST(ScenarioParser, EveryBadLineIsReportedWithItsFileAndLine) {
         {"date 2023-02-29", "expected a date YYYY-MM-DD from 1970 on, found '2023-02-29'"},
         {"date 1969-12-31", "expected a date YYYY-MM-DD from 1970 on"},
         {"date 2024-3-1", "expected a date YYYY-MM-DD from 1970 on"},
+        {"touch down 4294967296 10 10", "expected a finger number of at most 2147483647"},
+        {"touch down 0 1e300 10", "expected the touch position as two numbers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
