@@ -52,7 +52,7 @@ std::string usage() {
            "  --help                 show this text and exit\n"
            "  --headless             run without window or sound: fixed 1/60 s frames, no waiting\n"
            "  --script FILE          run a scenario script headless and report on it (implies --headless)\n"
-           "  --frames N             headless: run N frames, then exit (default 600)\n"
+           "  --frames N             headless: run N frames (at most 10000000), then exit (default 600)\n"
            "  --scene NAME|INDEX     start from this scene instead of build index 0\n"
            "  --seed N               seed of the run's random numbers (default 1)\n"
            "  --data-dir DIR         keep saved progress in DIR (default $XDG_DATA_HOME/zandor;\n"
