@@ -52,7 +52,7 @@ std::string usage() {
            "  --help                 show this text and exit\n"
            "  --headless             run without window or sound: fixed 1/60 s frames, no waiting\n"
            "  --script FILE          run a scenario script headless and report on it (implies --headless)\n"
-           "  --frames N             headless: run N frames, then exit (default 600)\n"
+           "  --frames N             headless: run N frames (at most 10000000), then exit (default 600)\n"
            "  --scene NAME|INDEX     start from this scene instead of build index 0\n"
            "  --seed N               seed of the run's random numbers (default 1)\n"
            "  --data-dir DIR         keep saved progress in DIR (default $XDG_DATA_HOME/zandor;\n"
@@ -75,7 +75,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--content", [&](const std::string& v) { return o.contentDir = v, true; }},
         {"--scene", [&](const std::string& v) { return o.scene = v, true; }},
         {"--seed", [&](const std::string& v) { std::uint64_t n; return parseNumber(v, n) && (o.seed = n, true); }},
-        {"--frames", [&](const std::string& v) { long long n; return parseNumber(v, n) && n >= 0 && (o.frames = n, true); }},
+        {"--frames", [&](const std::string& v) {
+             long long n;
+             return parseNumber(v, n) && n >= 0 && n <= kMaxFrames && (o.frames = n, true);
+         }},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -104,7 +107,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             return parsed;
         }
         if (!v->second(args[++i])) {
-            parsed.error = arg + " needs a number of 0 or more, not '" + args[i] + "'";
+            parsed.error = arg == "--frames"
+                               ? "--frames needs a number from 0 to " + std::to_string(kMaxFrames) + ", not '" + args[i] + "'"
+                               : arg + " needs a number of 0 or more, not '" + args[i] + "'";
             return parsed;
         }
     }

@@ -26,6 +26,9 @@ struct Options {
     std::optional<std::string> screenshotFile;
 };
 
+// The most frames --frames may ask for: 46 hours of play at 60 frames a second.
+inline constexpr long long kMaxFrames = 10'000'000;
+
 // The window sizes --window accepts, in screen coordinates.
 inline constexpr int kMinWindowWidth = 320, kMaxWindowWidth = 7680;
 inline constexpr int kMinWindowHeight = 240, kMaxWindowHeight = 4320;

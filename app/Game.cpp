@@ -65,6 +65,7 @@ Game::Game(const Settings& settings)
     m_world->setService<SceneFiles>(&m_content);
     m_world->setService<Input>(&m_input);
     m_world->setService<Device>(&m_device);
+    m_world->setService<SkippedCalls>(&m_skippedCalls);
     auto unscaledTime = [this] { return m_world->time().unscaledTime(); };
     m_mixer = settings.headless ? std::make_unique<RecordingMixer>(unscaledTime) : openDeviceMixer(unscaledTime);
     m_world->setService<Mixer>(m_mixer.get());

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "game/progression/Callees.h"
 #include "platform/core/World.h"
 #include "platform/audio/Mixer.h"
 #include "platform/data/SceneFiles.h"
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<World> m_world;
     Input m_input;
     Device m_device;
+    SkippedCalls m_skippedCalls;
     std::unique_ptr<Mixer> m_mixer;
     ImageDownloader m_downloader;
     // These unhook themselves from the world, so they go before it.

@@ -34,7 +34,7 @@ int runHeadless(const Options& options) {
     if (!game.ready()) return 1;
     HeadlessRunner runner(game);
     if (options.script) return runner.runScript(*options.script, options.scene, std::cout);
-    return runner.play(options.scene, options.frames.value_or(HeadlessRunner::kDefaultFrames));
+    return runner.play(options.scene, options.frames.value_or(HeadlessRunner::kDefaultFrames), std::cout);
 }
 
 #ifdef ZANDOR_HAS_DESKTOP

@@ -1,8 +1,12 @@
 #include "app/headless/HeadlessRunner.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "app/Game.h"
 #include "app/headless/Scenario.h"
@@ -11,26 +15,60 @@
 
 namespace zandor {
 
-int HeadlessRunner::play(const std::optional<std::string>& scene, long long frames) {
+int HeadlessRunner::play(const std::optional<std::string>& scene, long long frames, std::ostream& out) {
+    auto start = std::chrono::steady_clock::now();
     std::string first = scene.value_or("0");
     if (!m_game.world().loadScene(first)) return 1;
     for (long long i = 0; i < frames; ++i) m_game.step(kFrameTime);
+    std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    const World& world = m_game.world();
+    char line[256];
+    std::snprintf(line, sizeof line, "%lld frames, %.2f s of game time, %.3f s wall time", frames,
+                  world.time().time(), wall.count());
+    out << "headless run ended in scene " << world.activeSceneName() << ": " << line << "\n";
     return 0;
 }
 
-int HeadlessRunner::runScript(const std::string& file, const std::optional<std::string>& scene, std::ostream& out) {
+std::optional<std::string> HeadlessRunner::readScript(const std::string& file, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "is a folder, not a script";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        out << file << ": cannot be read\n0 passed, 1 failed\n";
+        error = std::string("cannot be read: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    // Read in pieces, so that an endless file (a device, say) stops at the limit.
+    std::string text;
+    char piece[64 * 1024];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            error = "is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB; a script is not that long";
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    return text;
+}
+
+int HeadlessRunner::runScript(const std::string& file, const std::optional<std::string>& scene, std::ostream& out) {
+    std::string error;
+    std::optional<std::string> text = readScript(file, error);
+    if (!text) {
+        out << file << ": " << error << "\n0 passed, 1 failed\n";
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     if (scene && !m_game.world().loadScene(*scene)) {
         out << file << ": the scene " << *scene << " given with --scene could not be loaded\n0 passed, 1 failed\n";
         return 1;
     }
-    Scenario scenario = parseScenario(text.str(), file);
+    Scenario scenario = parseScenario(*text, file);
     return ScenarioRunner(m_game, out).run(scenario);
 }
 

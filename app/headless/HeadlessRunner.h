@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -13,14 +14,20 @@ class HeadlessRunner {
 public:
     static constexpr double kFrameTime = 1.0 / 60;
     static constexpr long long kDefaultFrames = 600;   // ten seconds of play
+    static constexpr std::size_t kMaxScriptBytes = 4 * 1024 * 1024;
 
     explicit HeadlessRunner(Game& game) : m_game(game) {}
 
-    // Loads the scene (build index 0 when none is given) and plays `frames` frames. Returns the
-    // exit status: 0, or 1 when the scene cannot be loaded.
-    int play(const std::optional<std::string>& scene, long long frames);
-    // Runs a scenario script file; see ScenarioRunner. 1 also when the file cannot be read.
+    // Loads the scene (build index 0 when none is given), plays `frames` frames and ends with one
+    // line: the scene it ended in, the frames, game time and wall time. Returns the exit status:
+    // 0, or 1 when the scene cannot be loaded.
+    int play(const std::optional<std::string>& scene, long long frames, std::ostream& out);
+    // Runs a scenario script file; see ScenarioRunner. 1 also when the file cannot be read: a
+    // folder, a file without permission, or one beyond kMaxScriptBytes.
     int runScript(const std::string& file, const std::optional<std::string>& scene, std::ostream& out);
+
+    // The whole file, or none with the reason.
+    static std::optional<std::string> readScript(const std::string& file, std::string& error);
 
 private:
     Game& m_game;

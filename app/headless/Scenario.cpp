@@ -1,13 +1,17 @@
 #include "app/headless/Scenario.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
 namespace zandor {
 
 namespace {
+
+constexpr double kMaxTimeScale = 100;
 
 struct Token {
     std::string text;
@@ -98,10 +102,12 @@ public:
             throw LineError(std::string("expected ") + what + " (seconds, 0 or more), found '" + text + "'");
         return *value;
     }
-    long long count(const char* what) {
+    long long count(const char* what, long long most = std::numeric_limits<long long>::max()) {
         std::string text = word(what);
         auto value = number<long long>(text);
         if (!value || *value < 0) throw LineError(std::string("expected ") + what + " (a whole number, 0 or more), found '" + text + "'");
+        if (*value > most)
+            throw LineError(std::string("expected ") + what + " of at most " + std::to_string(most) + ", found " + text);
         return *value;
     }
     Value literal() {
@@ -189,23 +195,42 @@ std::string prefType(LineReader& reader) {
     return type;
 }
 
+// TARGET.METHOD: the component as an accessor without steps, and the method's name.
+Accessor methodTarget(const std::string& target, std::string& method) {
+    Accessor accessor = parseAccessor(target);
+    if (accessor.steps.size() != 1 || accessor.steps[0].field.empty() || accessor.type.empty())
+        throw LineError("expected @Type.Method or /Path:Type.Method, found '" + target + "'");
+    method = accessor.steps[0].field;
+    accessor.steps.clear();
+    return accessor;
+}
+
 Expectation parseExpectation(LineReader& reader) {
     Expectation e;
     e.source = reader.rest();
     const Token& first = reader.next("an expectation");
     const std::string& word = first.text;
     if (!first.quoted && word == "pref") {
-        std::string type = reader.word("int, float, string or missing");
-        if (type == "missing") {
-            e.kind = Expectation::Kind::PrefMissing;
+        std::string type = reader.word("int, float, string, missing or exists");
+        if (type == "missing" || type == "exists") {
+            e.kind = type == "missing" ? Expectation::Kind::PrefMissing : Expectation::Kind::PrefExists;
             e.text = reader.word("a key");
             return e;
         }
         if (type != "int" && type != "float" && type != "string")
-            throw LineError("expected int, float, string or missing, found '" + type + "'");
+            throw LineError("expected int, float, string, missing or exists, found '" + type + "'");
         e.kind = Expectation::Kind::Pref;
         e.prefType = type;
         e.text = reader.word("a key");
+        e.op = reader.op();
+        e.value = reader.literal();
+    } else if (!first.quoted && word == "result") {
+        // result TARGET.METHOD [ARG ...] OP VALUE: the arguments run up to the comparison.
+        e.kind = Expectation::Kind::Result;
+        std::string target = reader.word("TARGET.METHOD");
+        e.accessor = methodTarget(target, e.text);
+        while (!reader.done() && (reader.peek()->quoted || !compareOp(reader.peek()->text)))
+            e.args.push_back(reader.literal());
         e.op = reader.op();
         e.value = reader.literal();
     } else if (!first.quoted && word == "active") {
@@ -250,13 +275,23 @@ Expectation parseExpectation(LineReader& reader) {
 }
 
 void parseCall(LineReader& reader, ScenarioCommand& command) {
-    std::string target = reader.word("TARGET.METHOD");
-    command.accessor = parseAccessor(target);
-    if (command.accessor.steps.size() != 1 || !command.accessor.steps[0].field.size() || command.accessor.type.empty())
-        throw LineError("expected @Type.Method or /Path:Type.Method, found '" + target + "'");
-    command.text = command.accessor.steps[0].field;
-    command.accessor.steps.clear();
+    command.accessor = methodTarget(reader.word("TARGET.METHOD"), command.text);
     while (!reader.done()) command.args.push_back(reader.literal());
+}
+
+// YYYY-MM-DD, a day of the calendar.
+std::array<int, 3> parseDate(const std::string& text) {
+    auto part = [&](std::size_t at, std::size_t length) {
+        auto value = text.size() == 10 ? number<int>(std::string_view(text).substr(at, length)) : std::nullopt;
+        return value.value_or(0);
+    };
+    std::array<int, 3> date{part(0, 4), part(5, 2), part(8, 2)};
+    std::chrono::year_month_day day{std::chrono::year(date[0]), std::chrono::month(static_cast<unsigned>(date[1])),
+                                    std::chrono::day(static_cast<unsigned>(date[2]))};
+    bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-';
+    if (!shaped || date[0] < 1970 || !day.ok())
+        throw LineError("expected a date YYYY-MM-DD from 1970 on, found '" + text + "'");
+    return date;
 }
 
 ScenarioCommand parseLine(const std::vector<Token>& tokens) {
@@ -276,7 +311,7 @@ ScenarioCommand parseLine(const std::vector<Token>& tokens) {
         c.text = reader.word("a scene name or build index");
     } else if (verb == "frames") {
         c.kind = K::Frames;
-        c.number = static_cast<double>(reader.count("a number of frames"));
+        c.number = static_cast<double>(reader.count("a number of frames", ScenarioCommand::kMaxFrames));
     } else if (verb == "advance") {
         c.kind = K::Advance;
         c.number = reader.seconds("a duration");
@@ -297,14 +332,15 @@ ScenarioCommand parseLine(const std::vector<Token>& tokens) {
     } else if (verb == "timescale") {
         c.kind = K::TimeScale;
         c.number = reader.seconds("a time scale");
+        if (c.number > kMaxTimeScale) throw LineError("a time scale is at most " + std::to_string(static_cast<int>(kMaxTimeScale)));
     } else if (verb == "pref") {
         if (reader.word("set") != "set") throw LineError("expected 'pref set int|float|string KEY VALUE'");
         c.kind = K::PrefSet;
         c.prefType = prefType(reader);
         c.text = reader.word("a key");
         c.value = reader.literal();
-        bool fits = c.prefType == "int" ? c.value.asInt().has_value()
-                    : c.prefType == "float" ? c.value.asFloat().has_value()
+        bool fits = c.prefType == "int" ? c.value.asInt32().has_value()
+                    : c.prefType == "float" ? c.value.asFiniteFloat().has_value()
                                             : c.value.asString().has_value();
         if (!fits) throw LineError("the value does not fit a " + c.prefType + " preference");
     } else if (verb == "call") {
@@ -330,11 +366,23 @@ ScenarioCommand parseLine(const std::vector<Token>& tokens) {
         c.text = reader.word("down, move or up");
         if (c.text != "down" && c.text != "move" && c.text != "up")
             throw LineError("expected touch down, touch move or touch up, found '" + c.text + "'");
-        c.finger = static_cast<int>(reader.count("a finger number"));
-        Value x = reader.literal();
-        Value y = reader.literal();
-        if (!x.asFloat() || !y.asFloat()) throw LineError("expected the touch position as two numbers");
-        c.value = Value(Vec3{static_cast<float>(*x.asFloat()), static_cast<float>(*y.asFloat()), 0});
+        c.finger = static_cast<int>(reader.count("a finger number", std::numeric_limits<int>::max()));
+        auto x = reader.literal().asFiniteFloat();
+        auto y = reader.literal().asFiniteFloat();
+        if (!x || !y) throw LineError("expected the touch position as two numbers");
+        c.value = Value(Vec3{*x, *y, 0});
+    } else if (verb == "key") {
+        // key down|up NAME: a key held or let go, seen by the next frame as a front end's would be.
+        c.kind = K::Key;
+        std::string edge = reader.word("down or up");
+        if (edge != "down" && edge != "up") throw LineError("expected key down or key up, found '" + edge + "'");
+        c.value = Value(edge == "down");
+        c.text = reader.word("a key name");
+        if (c.text.empty()) throw LineError("expected a key name");
+    } else if (verb == "date") {
+        c.kind = K::Date;
+        c.text = reader.word("a date YYYY-MM-DD");
+        c.date = parseDate(c.text);
     } else if (verb == "host") {
         std::string what = reader.word("answer, send or clear");
         if (what == "answer") {

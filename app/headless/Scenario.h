@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,29 +34,33 @@ enum class CompareOp { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqu
 const char* toString(CompareOp op);
 
 struct Expectation {
-    enum class Kind { Field, Pref, PrefMissing, Active, Scene, Count, TimeScale, Log, NoLog, Host };
+    enum class Kind { Field, Result, Pref, PrefMissing, PrefExists, Active, Scene, Count, TimeScale, Log, NoLog, Host };
     Kind kind = Kind::Field;
-    Accessor accessor;          // Field
+    Accessor accessor;          // Field; Result: the component whose method is called
+    std::vector<Value> args;    // Result
     CompareOp op = CompareOp::Equal;
     Value value;                // what is compared with
     std::string prefType;       // Pref: int, float or string
-    std::string text;           // the key, path, scene, type, log text or host method
+    std::string text;           // the key, path, scene, type, log text, method or host method
     std::string source;         // the expectation as written, for messages
 };
 
 struct ScenarioCommand {
     enum class Kind {
         Seed, FrameTime, Load, Frames, Advance, Until, TimeScale, PrefSet, Call, Set, Expect, LogClear,
-        Tap, Press, Release, Touch, HostAnswer, HostSend, HostClear,
+        Tap, Press, Release, Touch, Key, Date, HostAnswer, HostSend, HostClear,
     };
+    // The most frames one command may run: 46 hours of play at 60 frames a second.
+    static constexpr long long kMaxFrames = 10'000'000;
     Kind kind = Kind::Frames;
     int line = 0;
     double number = 0;          // seed, frametime, frames, advance, timescale, until's limit (seconds)
-    std::string text;           // scene, pref key, method, UI path, host method or message
+    std::string text;           // scene, pref key, method, UI path, key name, host method or message
     std::string prefType;
     Accessor accessor;          // call, set
     std::vector<Value> args;    // call, host send
-    Value value;                // set, pref set, host answer; touch: (x, y, 0) in pixels
+    Value value;                // set, pref set, host answer; touch: (x, y, 0) in pixels; key: held
+    std::array<int, 3> date{};  // date: year, month (1..12), day (1..31)
     int finger = 0;             // touch
     Expectation expectation;    // expect, until
 };

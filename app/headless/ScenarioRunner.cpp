@@ -1,6 +1,9 @@
 #include "app/headless/ScenarioRunner.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <ostream>
 
 #include "app/Game.h"
@@ -104,7 +107,7 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case K::FrameTime: m_frameTime = c.number; break;
         case K::Load: load(c); break;
         case K::Frames: runFrames(static_cast<long long>(c.number)); break;
-        case K::Advance: runFor(c.number); break;
+        case K::Advance: runFor(c); break;
         case K::Until: runUntil(c); break;
         case K::TimeScale: world.time().setTimeScale(static_cast<float>(c.number)); break;
         case K::PrefSet: setPreference(c); break;
@@ -116,6 +119,8 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case K::Press:
         case K::Release: pointer(c); break;
         case K::Touch: touch(c); break;
+        case K::Key: m_game.input().setKey(c.text, *c.value.asBool()); break;
+        case K::Date: setDate(c); break;
         case K::HostAnswer:
         case K::HostSend:
         case K::HostClear: fail(c, "host commands are not available yet: this build has no native bridge"); break;
@@ -126,28 +131,37 @@ void ScenarioRunner::runFrames(long long count) {
     for (long long i = 0; i < count; ++i) m_game.step(m_frameTime);
 }
 
-void ScenarioRunner::runFor(double seconds) {
+std::optional<long long> ScenarioRunner::framesFor(const ScenarioCommand& c, double seconds) {
     // Whole frames that add up to at least `seconds`; the small tolerance keeps 1.0 / (1/60)
-    // at 60 frames instead of 61.
-    auto frames = static_cast<long long>(std::ceil(seconds / m_frameTime - 1e-9));
-    runFrames(frames);
+    // at 60 frames instead of 61. Counted in double first: a huge count does not fit an integer.
+    double frames = std::ceil(seconds / m_frameTime - 1e-9);
+    if (frames <= static_cast<double>(ScenarioCommand::kMaxFrames)) return static_cast<long long>(std::max(frames, 0.0));
+    char text[160];
+    std::snprintf(text, sizeof text, "%g s at %g s a frame is %g frames; a command runs at most %lld", seconds,
+                  m_frameTime, frames, ScenarioCommand::kMaxFrames);
+    fail(c, text);
+    return std::nullopt;
+}
+
+void ScenarioRunner::runFor(const ScenarioCommand& c) {
+    if (auto frames = framesFor(c, c.number)) runFrames(*frames);
 }
 
 void ScenarioRunner::runUntil(const ScenarioCommand& c) {
-    double waited = 0;
+    std::optional<long long> limit = framesFor(c, c.number);
+    if (!limit) return;
     Outcome outcome = evaluate(c.expectation);
-    while (!outcome.held && waited < c.number - 1e-9) {
+    for (long long frame = 0; !outcome.held && frame < *limit; ++frame) {
         m_game.step(m_frameTime);
-        waited += m_frameTime;
         outcome = evaluate(c.expectation);
     }
     if (outcome.held) {
         ++m_passed;
         return;
     }
-    char limit[32];
-    std::snprintf(limit, sizeof limit, "%g", c.number);
-    fail(c, "expected " + c.expectation.source + " within " + limit + " s, found " + outcome.found);
+    char limitText[32];
+    std::snprintf(limitText, sizeof limitText, "%g", c.number);
+    fail(c, "expected " + c.expectation.source + " within " + limitText + " s, found " + outcome.found);
 }
 
 void ScenarioRunner::expect(const ScenarioCommand& c) {
@@ -194,9 +208,9 @@ void ScenarioRunner::touch(const ScenarioCommand& c) {
 void ScenarioRunner::setPreference(const ScenarioCommand& c) {
     Preferences& store = preferences();
     if (c.prefType == "int")
-        store.setInt(c.text, static_cast<int>(*c.value.asInt()));
+        store.setInt(c.text, *c.value.asInt32());
     else if (c.prefType == "float")
-        store.setFloat(c.text, static_cast<float>(*c.value.asFloat()));
+        store.setFloat(c.text, *c.value.asFiniteFloat());
     else
         store.setString(c.text, *c.value.asString());
 }
@@ -256,8 +270,11 @@ ScenarioRunner::Outcome ScenarioRunner::evaluate(const Expectation& e) {
     switch (e.kind) {
         case Expectation::Kind::Field: return evaluateField(e);
         case Expectation::Kind::Pref: return evaluatePreference(e);
+        case Expectation::Kind::Result: return evaluateResult(e);
         case Expectation::Kind::PrefMissing:
             return preferences().hasKey(e.text) ? Outcome{false, "the key is there"} : Outcome{true, ""};
+        case Expectation::Kind::PrefExists:
+            return preferences().hasKey(e.text) ? Outcome{true, ""} : Outcome{false, "the key is missing"};
         case Expectation::Kind::Active: {
             SceneObject* object = world.objectAtPath(e.text);
             if (!object) return {false, "no object at " + e.text};
@@ -303,20 +320,51 @@ ScenarioRunner::Outcome ScenarioRunner::evaluatePreference(const Expectation& e)
     return compare(found, e, store.hasKey(e.text) ? "" : found.toString() + " (the key is missing)");
 }
 
+Component* ScenarioRunner::methodOwner(const Accessor& accessor, const std::string& method, std::string& error) {
+    Place place = resolve(accessor, error);
+    if (!place) return nullptr;
+    auto* component = dynamic_cast<Component*>(static_cast<Tracked*>(place.address()));
+    if (!component || !component->reflectedType().findMethod(method)) {
+        error = accessor.type + " has no such method";
+        return nullptr;
+    }
+    return component;
+}
+
 void ScenarioRunner::call(const ScenarioCommand& c) {
     std::string error;
-    Place place = resolve(c.accessor, error);
-    if (!place) {
+    Component* component = methodOwner(c.accessor, c.text, error);
+    if (!component) {
         fail(c, "cannot call " + c.text + ": " + error);
         return;
     }
-    auto* component = dynamic_cast<Component*>(static_cast<Tracked*>(place.address()));
-    const MethodDesc* method = component ? component->reflectedType().findMethod(c.text) : nullptr;
-    if (!method) {
-        fail(c, c.accessor.type + " has no method " + c.text + " to call");
+    if (!callMethod(*component, c.text, c.args)) fail(c, "the call of " + c.text + " failed (see the log)");
+}
+
+ScenarioRunner::Outcome ScenarioRunner::evaluateResult(const Expectation& e) {
+    std::string error;
+    Component* component = methodOwner(e.accessor, e.text, error);
+    if (!component) return {false, error};
+    Value result;
+    if (!callMethod(*component, e.text, e.args, &result)) return {false, "the call failed (see the log)"};
+    return compare(result, e);
+}
+
+void ScenarioRunner::setDate(const ScenarioCommand& c) {
+    // Noon of that day on the local clock, so a change of summer time cannot move the day.
+    std::tm local{};
+    local.tm_year = c.date[0] - 1900;
+    local.tm_mon = c.date[1] - 1;
+    local.tm_mday = c.date[2];
+    local.tm_hour = 12;
+    local.tm_isdst = -1;
+    std::time_t moment = std::mktime(&local);
+    if (moment == static_cast<std::time_t>(-1)) {
+        fail(c, "the date " + c.text + " has no time on this system's clock");
         return;
     }
-    if (!callMethod(*component, c.text, c.args)) fail(c, "the call of " + c.text + " failed (see the log)");
+    auto fixed = std::chrono::system_clock::from_time_t(moment);
+    m_game.device().setClock([fixed] { return fixed; });
 }
 
 void ScenarioRunner::set(const ScenarioCommand& c) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "app/headless/Scenario.h"
 
 namespace zandor {
 
+class Component;
 class Game;
 class Place;
 
@@ -30,7 +32,10 @@ private:
 
     void execute(const ScenarioCommand& command);
     void runFrames(long long count);
-    void runFor(double seconds);
+    // The frames that cover `seconds` at the frame time; none (a failure of the command) when
+    // they are more than one command may run.
+    std::optional<long long> framesFor(const ScenarioCommand& command, double seconds);
+    void runFor(const ScenarioCommand& command);
     void runUntil(const ScenarioCommand& command);
     void expect(const ScenarioCommand& command);
     void call(const ScenarioCommand& command);
@@ -39,12 +44,16 @@ private:
     void load(const ScenarioCommand& command);
     void pointer(const ScenarioCommand& command);
     void touch(const ScenarioCommand& command);
+    void setDate(const ScenarioCommand& command);
+    // The component whose method an accessor names; none, with the reason, when there is none.
+    Component* methodOwner(const Accessor& accessor, const std::string& method, std::string& error);
 
     // `shown` is how the found value is described; empty: as it reads.
     static Outcome compare(const Value& found, const Expectation& e, std::string shown = {});
     Outcome evaluate(const Expectation& e);
     Outcome evaluateField(const Expectation& e);
     Outcome evaluatePreference(const Expectation& e);
+    Outcome evaluateResult(const Expectation& e);
     // Resolves an accessor to a place; on failure returns an empty place and says why.
     Place resolve(const Accessor& accessor, std::string& error);
 

@@ -1,21 +1,34 @@
 #include "game/progression/Callees.h"
 
-#include <set>
-#include <string>
-
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 
 namespace zandor {
 
+bool SkippedCalls::firstInScene(const World& world, const std::string& line) {
+    // A load replaces every scene root, so a different first root means a different load.
+    const auto& roots = world.sceneRoots();
+    SceneObject* first = roots.empty() ? nullptr : roots.front().get();
+    if (m_scene.get() != first) {
+        m_reported.clear();
+        m_scene = first;
+    }
+    return m_reported.insert(line).second;
+}
+
 namespace {
 
-// One line per missing type and purpose, not one per frame.
-void reportAbsent(std::string_view typeName, std::string_view what) {
-    static std::set<std::string> reported;
+std::string argumentList(const std::vector<Value>& args) {
+    std::string text;
+    for (const Value& arg : args) text += (text.empty() ? "" : ", ") + arg.toString();
+    return text;
+}
+
+void reportAbsent(World& world, std::string_view typeName, std::string_view what) {
     std::string line = std::string(typeName) + " is not in this scene; skipped " + std::string(what);
-    if (reported.insert(line).second) Log::write(line);
+    SkippedCalls* reported = world.service<SkippedCalls>();
+    if (!reported || reported->firstInScene(world, line)) Log::write(line);
 }
 
 Component* findLive(World& world, std::string_view typeName) {
@@ -28,7 +41,7 @@ Component* findLive(World& world, std::string_view typeName) {
 bool callIfPresent(World& world, std::string_view typeName, std::string_view method, std::vector<Value> args) {
     Component* component = findLive(world, typeName);
     if (!component) {
-        reportAbsent(typeName, std::string(method) + "()");
+        reportAbsent(world, typeName, std::string(method) + "(" + argumentList(args) + ")");
         return false;
     }
     return callMethod(*component, method, args);
@@ -37,7 +50,7 @@ bool callIfPresent(World& world, std::string_view typeName, std::string_view met
 bool setIfPresent(World& world, std::string_view typeName, std::string_view field, const Value& value) {
     Component* component = findLive(world, typeName);
     if (!component) {
-        reportAbsent(typeName, "setting " + std::string(field));
+        reportAbsent(world, typeName, "setting " + std::string(field) + " to " + value.toString());
         return false;
     }
     std::string error;
@@ -51,7 +64,7 @@ void vibrate(World& world) {
     if (Device* device = world.service<Device>())
         device->vibrate();
     else
-        reportAbsent("Device", "a vibration");
+        reportAbsent(world, "Device", "a vibration");
 }
 
 }  // namespace zandor

@@ -2,6 +2,7 @@
 
 #include "game/progression/Callees.h"
 #include "game/progression/GameplayController.h"
+#include "game/progression/ProgressKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -24,7 +25,7 @@ void GameManager::setCurrentLevel(const Level& lvl) {
 void GameManager::updateTerroristKills() {
     // The last needed kill starts three seconds of bullet time; its end shows the result.
     if (totalTarget == 1) callIfPresent(world(), "InputControl", "allowSlomoEffetct", {Value(true), Value(3.0f)});
-    totalTarget -= 1;
+    totalTarget = subtractSaturated(totalTarget, 1);
     // Nothing else is tested: a Failed or Paused state turns Completed here too.
     if (totalTarget <= 0 && gameState != GameState::Completed) gameState = GameState::Completed;
     if (auto* controller = gamePlayConrtroller.get()) controller->updateTargetTxt(totalTarget, currentLevel.target);

@@ -129,9 +129,11 @@ void GameplayController::SetPlayerHealth(float h) {
 }
 
 void GameplayController::LevelFailed() {
-    // The level has ended already, or its last needed kill was made: a later hit changes nothing.
+    // The level has ended already, or every needed kill was made (a death then completes it, even
+    // before the state says so, as on a level with a target of 0): a later hit changes nothing.
     GameManager* manager = GameManager::instance.get();
-    if (m_outcome != Outcome::Open || (manager && manager->gameState == GameState::Completed)) return;
+    bool won = manager && (manager->gameState == GameState::Completed || manager->totalTarget <= 0);
+    if (m_outcome != Outcome::Open || won) return;
     m_outcome = Outcome::Failed;
     vibrate(world());
     if (auto* panel = _levelFailed.get()) panel->setActive(true);
@@ -152,15 +154,23 @@ void GameplayController::LevelCompleted() {
 }
 
 void GameplayController::recordCompletion() {
-    int total = readKey(ProgressKeys::TotalLevels);
-    if (total - readKey(ProgressKeys::SelectedLevel) == 1) {
-        total += 1;
-        writeKey(ProgressKeys::TotalLevels, total);
-        writeKey(ProgressKeys::unLockLevels, total + 1);
-        int levels = GameData::Instance ? GameData::Instance->levelCount(0) : 0;
-        if (total >= levels) writeKey(ProgressKeys::TotalLevels, levels);
+    recordOpenedLevel();
+    writeKey(ProgressKeys::TotalCash, addSaturated(readKey(ProgressKeys::TotalCash), _selectedLevel.getReward()));
+}
+
+void GameplayController::recordOpenedLevel() {
+    // Without a catalogue the cap below would be 0 levels and lock every level for good.
+    int levels = GameData::Instance ? GameData::Instance->levelCount(0) : 0;
+    if (levels == 0) {
+        Log::write(object().path() + ": no catalogue of levels; the open levels are left as they are");
+        return;
     }
-    writeKey(ProgressKeys::TotalCash, readKey(ProgressKeys::TotalCash) + _selectedLevel.getReward());
+    int total = readKey(ProgressKeys::TotalLevels);
+    if (subtractSaturated(total, readKey(ProgressKeys::SelectedLevel)) != 1) return;
+    total = addSaturated(total, 1);
+    writeKey(ProgressKeys::TotalLevels, total);
+    writeKey(ProgressKeys::unLockLevels, addSaturated(total, 1));
+    if (total >= levels) writeKey(ProgressKeys::TotalLevels, levels);
 }
 
 void GameplayController::GamePause() {
@@ -181,7 +191,7 @@ void GameplayController::OnHomePressed() { world().loadScene("MainMenu"); }
 void GameplayController::OnReplayPressed() { world().loadScene("ZandorGame"); }
 
 void GameplayController::OnContinueePressed() {
-    int selected = readKey(ProgressKeys::SelectedLevel) + 1;
+    int selected = addSaturated(readKey(ProgressKeys::SelectedLevel), 1);
     if (selected >= readKey(ProgressKeys::TotalLevels)) selected = 0;
     writeKey(ProgressKeys::SelectedLevel, selected);
     next = true;

@@ -73,6 +73,7 @@ private:
     void activateSelectedLevel();
     void placePlayer(const LevelDesing& level);
     void recordCompletion();
+    void recordOpenedLevel();
     void playSound(const char* method);
 
     // A level ends once per load of the scene: whichever of completion and failure comes first.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -64,6 +66,14 @@ inline float readKey(const PrefKey<float>& key) { return preferences().getFloat(
 inline std::string readKey(const PrefKey<std::string_view>& key) {
     return preferences().getString(key.name, key.missing);
 }
+
+// Sums and differences of stored ints stop at the ends of the int range: a huge stored value
+// (a cash balance edited by hand, say) never wraps into a negative one.
+inline int saturated(long long wide) {
+    return static_cast<int>(std::clamp<long long>(wide, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+inline int addSaturated(int a, int b) { return saturated(static_cast<long long>(a) + b); }
+inline int subtractSaturated(int a, int b) { return saturated(static_cast<long long>(a) - b); }
 
 inline void writeKey(const PrefKey<int>& key, int value) { preferences().setInt(key.name, value); }
 inline void writeKey(const PrefKey<float>& key, float value) { preferences().setFloat(key.name, value); }

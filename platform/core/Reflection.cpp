@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
@@ -50,6 +51,14 @@ const TypeDesc& quatType() {
 const TypeDesc& anyType() {
     static const TypeDesc d = primitive(TypeKind::Any, "value");
     return d;
+}
+
+bool enumHolds(const TypeDesc& type, long long number) {
+    if (!std::in_range<int>(number)) return false;
+    if (type.enumerators.empty()) return true;
+    for (const auto& entry : type.enumerators)
+        if (entry.second == number) return true;
+    return false;
 }
 
 }  // namespace detail
@@ -118,7 +127,73 @@ std::string expected(const TypeDesc& type, const Value& value) {
     return "expected " + type.name + ", found " + value.toString();
 }
 
+// Members every component and scene object offers without declaring them, to walk the hierarchy:
+// a component's `object`, a scene object's `parent`, `childCount` and `children`. Read-only,
+// and not fields of the type, so scene files cannot set them.
+FieldDesc readOnlyProperty(std::string name, const TypeDesc& type, std::function<Value(const void*)> get) {
+    FieldDesc field;
+    field.name = std::move(name);
+    field.type = &type;
+    field.get = std::move(get);
+    field.set = [what = field.name](void*, const Value&) { return what + " is read-only"; };
+    return field;
+}
+
+const SceneObject& objectOf(const void* owner) { return *detail::ownerAs<SceneObject>(owner); }
+
+Value handleOf(const SceneObject* object) { return object ? Value(object->handleId()) : Value(); }
+
+// A scene object's children as an array of read-only references.
+const TypeDesc& childrenType() {
+    using Children = std::vector<std::unique_ptr<SceneObject>>;
+    static const TypeDesc child = [] {
+        TypeDesc desc;
+        desc.kind = TypeKind::Ref;
+        desc.name = "child object";
+        desc.target = [] () -> const TypeDesc& { return typeOf<SceneObject>(); };
+        desc.readRef = [](const void* slot) { return static_cast<const std::unique_ptr<SceneObject>*>(slot)->get()->handleId(); };
+        return desc;
+    }();
+    static const TypeDesc children = [] {
+        TypeDesc desc;
+        desc.kind = TypeKind::Array;
+        desc.name = "children";
+        desc.element = &child;
+        desc.size = [](const void* list) { return static_cast<const Children*>(list)->size(); };
+        desc.at = [](void* list, std::size_t i) -> void* { return &(*static_cast<Children*>(list))[i]; };
+        return desc;
+    }();
+    return children;
+}
+
+const FieldDesc* hierarchyField(const TypeDesc& type, std::string_view name) {
+    static const FieldDesc object = readOnlyProperty("object", typeOf<Ref<SceneObject>>(), [](const void* owner) {
+        return handleOf(&detail::ownerAs<Component>(owner)->object());
+    });
+    static const FieldDesc parent = readOnlyProperty("parent", typeOf<Ref<SceneObject>>(), [](const void* owner) {
+        return handleOf(objectOf(owner).parent());
+    });
+    static const FieldDesc childCount = readOnlyProperty("childCount", typeOf<int>(), [](const void* owner) {
+        return Value(static_cast<long long>(objectOf(owner).children().size()));
+    });
+    static const FieldDesc children = [] {
+        FieldDesc field;
+        field.name = "children";
+        field.type = &childrenType();
+        field.address = [](void* owner) -> void* {
+            return const_cast<void*>(static_cast<const void*>(&objectOf(owner).children()));
+        };
+        return field;
+    }();
+    if (type.isComponent()) return name == "object" ? &object : nullptr;
+    if (!type.isA(typeOf<SceneObject>())) return nullptr;
+    for (const FieldDesc* field : {&parent, &childCount, &children})
+        if (field->name == name) return field;
+    return nullptr;
+}
+
 }  // namespace
+
 
 Value Place::read() const {
     if (m_property) return m_property->get(m_owner);
@@ -153,16 +228,15 @@ std::string Place::write(const Value& value) const {
             return {};
         }
         case TypeKind::Int: {
-            auto i = value.asInt();
-            if (!i || *i < std::numeric_limits<int>::min() || *i > std::numeric_limits<int>::max())
-                return expected(*m_type, value);
-            *static_cast<int*>(m_address) = static_cast<int>(*i);
+            auto i = value.asInt32();
+            if (!i) return expected(*m_type, value);
+            *static_cast<int*>(m_address) = *i;
             return {};
         }
         case TypeKind::Float: {
-            auto f = value.asFloat();
-            if (!f) return expected(*m_type, value);
-            *static_cast<float*>(m_address) = static_cast<float>(*f);
+            auto f = value.asFiniteFloat();
+            if (!f) return expected(*m_type, value) + (value.asFloat() ? " (a finite float)" : "");
+            *static_cast<float*>(m_address) = *f;
             return {};
         }
         case TypeKind::String: {
@@ -173,19 +247,24 @@ std::string Place::write(const Value& value) const {
         }
         case TypeKind::Vec3: {
             auto v = value.asVec3();
-            if (!v) return expected(*m_type, value);
+            if (!v || !isFinite(*v)) return expected(*m_type, value);
             *static_cast<Vec3*>(m_address) = *v;
             return {};
         }
-        case TypeKind::Any: *static_cast<Value*>(m_address) = value; return {};
+        case TypeKind::Any: {
+            auto f = value.asFloat();
+            if (f && !std::isfinite(*f)) return "expected a finite number, found " + value.toString();
+            *static_cast<Value*>(m_address) = value;
+            return {};
+        }
         case TypeKind::Quat: {
             auto v = value.asVec3();
-            if (!v) return "expected a rotation as three angles in degrees, found " + value.toString();
+            if (!v || !isFinite(*v)) return "expected a rotation as three angles in degrees, found " + value.toString();
             *static_cast<Quat*>(m_address) = Quat::euler(*v);
             return {};
         }
         case TypeKind::Enum: {
-            if (auto i = value.asInt()) {
+            if (auto i = value.asInt(); i && detail::enumHolds(*m_type, *i)) {
                 *static_cast<int*>(m_address) = static_cast<int>(*i);
                 return {};
             }
@@ -203,6 +282,7 @@ std::string Place::write(const Value& value) const {
         case TypeKind::Ref: {
             auto id = value.asRef();
             if (!id) return "expected a reference, found " + value.toString();
+            if (!m_type->writeRef) return "a " + m_type->name + " is read-only";
             if (*id == HandleId{}) {
                 m_type->writeRef(m_address, {});
                 return {};
@@ -240,6 +320,7 @@ Place Place::member(std::string_view name, std::string& error) const {
         return {};
     }
     const FieldDesc* field = m_type->findField(name);
+    if (!field) field = hierarchyField(*m_type, name);
     if (!field) {
         error = m_type->name + " has no field " + std::string(name);
         return {};

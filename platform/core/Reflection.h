@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cassert>
+#include <cmath>
 #include <concepts>
 #include <cstddef>
 #include <functional>
@@ -158,7 +159,12 @@ const TypeDesc& vec3Type();
 const TypeDesc& quatType();
 const TypeDesc& anyType();
 
-// Converts a loose value to a parameter type; false when it does not fit.
+// Whether an enumeration holds this number: one of its enumerators, or any int when it names none.
+bool enumHolds(const TypeDesc& type, long long number);
+
+// Converts a loose value to a parameter type; false when it does not fit: the wrong kind, a
+// number outside the type's range or not one of an enumeration's values, a float that is not
+// finite.
 template <class P>
 bool fromValue(const Value& value, P& out) {
     if constexpr (std::is_same_v<P, Value>) {
@@ -170,24 +176,32 @@ bool fromValue(const Value& value, P& out) {
         return b.has_value();
     } else if constexpr (std::is_enum_v<P>) {
         auto i = value.asInt();
-        if (i) out = static_cast<P>(*i);
-        return i.has_value();
+        if (!i || !enumHolds(typeOf<P>(), *i)) return false;
+        out = static_cast<P>(*i);
+        return true;
     } else if constexpr (std::is_integral_v<P>) {
         auto i = value.asInt();
-        if (i) out = static_cast<P>(*i);
-        return i.has_value();
+        if (!i || !std::in_range<P>(*i)) return false;
+        out = static_cast<P>(*i);
+        return true;
+    } else if constexpr (std::is_same_v<P, float>) {
+        auto f = value.asFiniteFloat();
+        if (f) out = *f;
+        return f.has_value();
     } else if constexpr (std::is_floating_point_v<P>) {
         auto f = value.asFloat();
-        if (f) out = static_cast<P>(*f);
-        return f.has_value();
+        if (!f || !std::isfinite(*f)) return false;
+        out = static_cast<P>(*f);
+        return true;
     } else if constexpr (std::is_same_v<P, std::string>) {
         auto s = value.asString();
         if (s) out = *s;
         return s.has_value();
     } else if constexpr (std::is_same_v<P, Vec3>) {
         auto v = value.asVec3();
-        if (v) out = *v;
-        return v.has_value();
+        if (!v || !isFinite(*v)) return false;
+        out = *v;
+        return true;
     } else if constexpr (IsRef<P>::value) {
         Place place(&out, &typeOf<P>());
         return place.write(value).empty();
@@ -237,8 +251,7 @@ std::string invoke(Self& self, F fn, std::span<const Value> args, Value& result,
     (convert(I, args[I], std::get<I>(converted)), ...);
     (void)convert;   // unused by methods without parameters
     if (firstBad != sizeof...(A))
-        return "argument " + std::to_string(firstBad + 1) + " is " +
-               Value::kindName(args[firstBad].kind()) + ", expected " +
+        return "argument " + std::to_string(firstBad + 1) + " is " + args[firstBad].toString() + ", expected " +
                std::vector<std::string>{typeOf<std::decay_t<A>>().name...}[firstBad];
     using R = std::invoke_result_t<F, Self&, A...>;
     if constexpr (std::is_void_v<R>) {
@@ -306,7 +319,7 @@ public:
         f.set = [set, fieldName](void* owner, const Value& value) -> std::string {
             if (!set) return fieldName + " is read-only";
             M converted{};
-            if (!detail::fromValue(value, converted)) return "expected " + typeOf<M>().name;
+            if (!detail::fromValue(value, converted)) return "expected " + typeOf<M>().name + ", found " + value.toString();
             set(*detail::ownerAs<T>(owner), converted);
             return {};
         };

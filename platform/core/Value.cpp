@@ -1,6 +1,9 @@
 #include "platform/core/Value.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <utility>
 
 #include "platform/core/Reflection.h"
 
@@ -14,6 +17,19 @@ std::optional<bool> Value::asBool() const {
 std::optional<long long> Value::asInt() const {
     if (auto* i = std::get_if<long long>(&m_data)) return *i;
     return std::nullopt;
+}
+
+std::optional<int> Value::asInt32() const {
+    auto i = asInt();
+    if (!i || !std::in_range<int>(*i)) return std::nullopt;
+    return static_cast<int>(*i);
+}
+
+std::optional<float> Value::asFiniteFloat() const {
+    auto f = asFloat();
+    // Compared in double first: a double beyond the float range does not convert to a float.
+    if (!f || !std::isfinite(*f) || std::fabs(*f) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(*f);
 }
 
 std::optional<double> Value::asFloat() const {

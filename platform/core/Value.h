@@ -10,7 +10,7 @@
 namespace zandor {
 
 // A loosely typed value: what scene files, scenario scripts, calls by method name and reflection
-// pass around. Ints and floats are kept wide; narrowing happens when a field or parameter is set.
+// pass around. Ints and floats are kept wide; a field or parameter takes one only when it fits.
 class Value {
 public:
     enum class Kind { Null, Bool, Int, Float, String, Vec3, Ref };
@@ -32,7 +32,9 @@ public:
 
     std::optional<bool> asBool() const;
     std::optional<long long> asInt() const;     // only an Int
+    std::optional<int> asInt32() const;         // an Int that fits an int
     std::optional<double> asFloat() const;      // a Float, or an Int widened
+    std::optional<float> asFiniteFloat() const; // a Float or Int that is a finite float
     std::optional<std::string> asString() const;
     std::optional<Vec3> asVec3() const;
     std::optional<HandleId> asRef() const;      // a Ref, or Null as the empty reference

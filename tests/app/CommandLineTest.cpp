@@ -30,7 +30,7 @@ TEST(CommandLine, BadCommandLinesSayWhatIsWrong) {
     for (const Case& c : {Case{{"--fast"}, "unknown option --fast"},
                           Case{{"--frames"}, "--frames needs a value"},
                           Case{{"--script", "--headless"}, "--script needs a value"},
-                          Case{{"--frames", "-3"}, "--frames needs a number of 0 or more, not '-3'"},
+                          Case{{"--frames", "-3"}, "--frames needs a number from 0 to 10000000, not '-3'"},
                           Case{{"--seed", "12abc"}, "--seed needs a number of 0 or more, not '12abc'"},
                           Case{{"headless"}, "unknown option headless"}}) {
         SCOPED_TRACE(c.error);

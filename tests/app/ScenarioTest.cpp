@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "app/Game.h"
+#include "app/headless/HeadlessRunner.h"
 #include "app/headless/Scenario.h"
 #include "app/headless/ScenarioRunner.h"
 #include "platform/core/Log.h"
@@ -33,6 +35,21 @@ TEST(ScenarioParser, EveryBadLineIsReportedWithItsFileAndLine) {
         {"until @A.b == 1 within soon", "expected a time limit (seconds, 0 or more), found 'soon'"},
         {"frametime 0", "a frame time is more than 0 and at most 1 second"},
         {"host dance", "expected host answer, host send or host clear"},
+        {"frames 9223372036854775807", "expected a number of frames of at most 10000000, found 9223372036854775807"},
+        {"frames 99999999999999999999", "expected a number of frames (a whole number, 0 or more)"},
+        {"pref set int \"TotalCash\" 2147483648", "the value does not fit a int preference"},
+        {"pref set float \"SensAim\" 1e300", "the value does not fit a float preference"},
+        {"timescale 1e300", "a time scale is at most 100"},
+        {"expect pref present \"TotalCash\"", "expected int, float, string, missing or exists, found 'present'"},
+        {"expect result @Beacon.Charge 2", "expected a comparison (== != < <= > >=) at the end of the line"},
+        {"expect result @Beacon 2 == 1", "expected @Type.Method or /Path:Type.Method, found '@Beacon'"},
+        {"key sideways space", "expected key down or key up, found 'sideways'"},
+        {"key down", "expected a key name at the end of the line"},
+        {"date 2023-02-29", "expected a date YYYY-MM-DD from 1970 on, found '2023-02-29'"},
+        {"date 1969-12-31", "expected a date YYYY-MM-DD from 1970 on"},
+        {"date 2024-3-1", "expected a date YYYY-MM-DD from 1970 on"},
+        {"touch down 4294967296 10 10", "expected a finger number of at most 2147483647"},
+        {"touch down 0 1e300 10", "expected the touch position as two numbers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -110,19 +127,30 @@ public:
     int charge = 3;
     std::vector<int> levels{10, 20};
     Ref<SceneObject> light;
+    bool spaceHeld = false;   // as the last frame saw the keyboard
     void Flash(int times) { charge -= times; }
+    int Charge(int extra) const { return charge + extra; }
+    // The device's local date as YYYYMMDD.
+    int Today() const {
+        LocalDate date = world().service<Device>()->localDate();
+        return date.year * 10000 + date.month * 100 + date.day;
+    }
     static void describe(TypeBuilder<Beacon>& type) {
         type.named("Beacon")
             .field("charge", &Beacon::charge)
             .field("levels", &Beacon::levels)
             .field("light", &Beacon::light)
+            .field("spaceHeld", &Beacon::spaceHeld)
             .staticField("armed", &Beacon::armed)
-            .method("Flash", &Beacon::Flash);
+            .method("Flash", &Beacon::Flash)
+            .method("Charge", &Beacon::Charge)
+            .method("Today", &Beacon::Today);
     }
 
 protected:
     void onFrame() override {
         if (charge < 10) ++charge;
+        spaceHeld = world().service<Input>()->key("space");
     }
 };
 
@@ -192,14 +220,14 @@ TEST_F(ScenarioRun, EachFailureNamesItsLineWhatWasExpectedAndWhatWasFound) {
               "s.scenario:2: expected @Beacon.charge == 4, found 3\n"
               "s.scenario:3: expected @Beacon.levels[5] == 1, found index 5 is outside the array of 2\n"
               "s.scenario:4: expected @Lighthouse.charge == 1, found no component type Lighthouse\n"
-              "s.scenario:5: Beacon has no method Blink to call\n"
+              "s.scenario:5: cannot call Blink: Beacon has no such method\n"
               "s.scenario:6: the call of Flash failed (see the log)\n"
               "s.scenario:7: expected @Beacon.charge == 99 within 0.5 s, found 10\n"
               "s.scenario:8: expected pref int \"TotalCash\" == 15, found 0 (the key is missing)\n"
               "s.scenario:9: cannot tap /Tower: /Tower has no RectLayout, so it has no rect to tap\n"
               "1 passed, 8 failed\n");
     EXPECT_EQ(status, 1);
-    EXPECT_TRUE(Log::contains("argument 1 is a string, expected int"));
+    EXPECT_TRUE(Log::contains("argument 1 is \"twice\", expected int"));
 }
 
 TEST_F(ScenarioRun, AScriptThatDoesNotParseIsNotRun) {
@@ -217,6 +245,95 @@ TEST_F(ScenarioRun, AdvanceRunsWholeFramesOfTheFrameTime) {
         "advance 0.3\n"
         "expect @Beacon.charge == 3\n");
     EXPECT_EQ(out, "1 passed, 0 failed\n");
+}
+
+TEST_F(ScenarioRun, ResultsPreferencesTheHierarchyKeysAndTheDateAreThereToCheck) {
+    int status = -1;
+    std::string out = run(
+        "load Tower\n"
+        "expect result @Beacon.Charge 2 == 5\n"
+        "expect result /Tower:Beacon.Charge -3 < 1\n"
+        "expect @Beacon.object.name == \"Tower\"\n"
+        "expect @Beacon.object.childCount == 1\n"
+        "expect @Beacon.object.children[0].active == false\n"
+        "expect @Beacon.object.children[0].parent == \"/Tower\"\n"
+        "expect /Tower/Lamp.parent.name == \"Tower\"\n"
+        "expect /Tower.parent == null\n"
+        "set @Beacon.object.children[0].active true\n"
+        "expect active /Tower/Lamp true\n"
+        "pref set int \"TotalCash\" 5\n"
+        "expect pref exists \"TotalCash\"\n"
+        "key down space\n"
+        "frames 1\n"
+        "expect @Beacon.spaceHeld == true\n"
+        "key up SPACE\n"
+        "frames 1\n"
+        "expect @Beacon.spaceHeld == false\n"
+        "date 2024-02-29\n"
+        "expect result @Beacon.Today == 20240229\n"
+        "advance 1\n"
+        "expect result @Beacon.Today == 20240229\n",
+        &status);
+    EXPECT_EQ(out, "14 passed, 0 failed\n");
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(ScenarioRun, HugeCountsAndValuesOutOfRangeFailWithTheirReasonAndRunNothing) {
+    int status = 0;
+    std::string out = run(
+        "load Tower\n"
+        "expect result @Beacon.Charge == 5\n"
+        "expect result @Beacon.Blink == 1\n"
+        "expect pref exists \"TotalCash\"\n"
+        "set @Beacon.charge 1e300\n"
+        "set @Beacon.charge 2147483648\n"
+        "advance 1e300\n"
+        "frametime 1e-300\n"
+        "advance 1\n"
+        "until @Beacon.charge == 99 within 1e300\n"
+        "expect @Beacon.charge == 3\n",
+        &status);
+    EXPECT_EQ(out,
+              "s.scenario:2: expected result @Beacon.Charge == 5, found the call failed (see the log)\n"
+              "s.scenario:3: expected result @Beacon.Blink == 1, found Beacon has no such method\n"
+              "s.scenario:4: expected pref exists \"TotalCash\", found the key is missing\n"
+              "s.scenario:5: cannot set @Beacon.charge: expected int, found 1e+300\n"
+              "s.scenario:6: cannot set @Beacon.charge: expected int, found 2147483648\n"
+              "s.scenario:7: 1e+300 s at 0.0166667 s a frame is 6e+301 frames; a command runs at most 10000000\n"
+              "s.scenario:9: 1 s at 1e-300 s a frame is 1e+300 frames; a command runs at most 10000000\n"
+              "s.scenario:10: 1e+300 s at 1e-300 s a frame is inf frames; a command runs at most 10000000\n"
+              "1 passed, 8 failed\n");
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(ScenarioRun, AScriptThatCannotBeReadIsAFailureThatSaysWhy) {
+    struct Case {
+        std::filesystem::path file;
+        const char* reason;
+    };
+    std::filesystem::path large = root / "large.scenario";
+    std::ofstream(large) << std::string(HeadlessRunner::kMaxScriptBytes + 1, '#');
+    for (const Case& c : {Case{root, "is a folder, not a script"},
+                          Case{root / "missing.scenario", "cannot be read: No such file or directory"},
+                          Case{large, "is larger than 4 MiB"},
+                          Case{"/dev/zero", "is larger than 4 MiB"}}) {
+        SCOPED_TRACE(c.file.string());
+        Game game({root, std::nullopt});
+        std::ostringstream out;
+        EXPECT_EQ(HeadlessRunner(game).runScript(c.file.string(), std::nullopt, out), 1);
+        EXPECT_EQ(out.str().rfind(c.file.string() + ": " + c.reason, 0), 0u) << out.str();
+        EXPECT_NE(out.str().find("0 passed, 1 failed\n"), std::string::npos);
+    }
+}
+
+TEST_F(ScenarioRun, AHeadlessRunWithoutAScriptEndsWithOneSummaryLine) {
+    Game game({root, std::nullopt});
+    std::ostringstream out;
+    EXPECT_EQ(HeadlessRunner(game).play(std::string("Tower"), 30, out), 0);
+    std::string text = out.str();
+    EXPECT_EQ(text.rfind("headless run ended in scene Tower: 30 frames, 0.50 s of game time, ", 0), 0u) << text;
+    EXPECT_TRUE(text.ends_with(" s wall time\n")) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
+#include "game/progression/Callees.h"
 #include "game/progression/GameData.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/GameplayController.h"
@@ -10,9 +14,41 @@
 namespace zandor {
 namespace {
 
-// A catalogue of `levels` levels worth 10 cash each, and a controller playing `selected`.
+// Stands in for the touch input until it is in the build: records what the level asks of it.
+class TouchInputRecorder : public Component {
+public:
+    std::vector<std::string> calls;
+    void allowSlomoEffetct(bool allow, float forTime) {
+        calls.push_back((allow ? "bullet time on for " : "bullet time off for ") + std::to_string(static_cast<int>(forTime)));
+    }
+    void enableJoystick(bool enable) { calls.push_back(enable ? "joystick on" : "joystick off"); }
+    static void describe(TypeBuilder<TouchInputRecorder>& type) {
+        type.named("InputControl")
+            .method("allowSlomoEffetct", &TouchInputRecorder::allowSlomoEffetct)
+            .method("enableJoystick", &TouchInputRecorder::enableJoystick);
+    }
+};
+
+// Stands in for the weapon loadout.
+class LoadoutRecorder : public Component {
+public:
+    std::vector<std::string> calls;
+    void setWeapon(int weapon, int bullets) {
+        calls.push_back("weapon " + std::to_string(weapon) + " with " + std::to_string(bullets) + " rounds");
+    }
+    static void describe(TypeBuilder<LoadoutRecorder>& type) {
+        type.named("GunDataManager").method("setWeapon", &LoadoutRecorder::setWeapon);
+    }
+};
+
+// A catalogue of `levels` levels worth 10 cash each with a target of 3, and a controller playing
+// `selected`, with its end panels and the scene's game manager.
 class Progress : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        TypeRegistry::global().registerComponent<TouchInputRecorder>();
+        TypeRegistry::global().registerComponent<LoadoutRecorder>();
+    }
     void SetUp() override {
         Log::setEcho(false);
         Log::clear();
@@ -21,20 +57,51 @@ protected:
     }
     void TearDown() override { GameData::Instance.reset(); }
 
+    static std::vector<Level> catalogue(int levels, int target = 3) {
+        std::vector<Level> list;
+        for (int i = 0; i < levels; ++i) list.push_back(Level{"Level " + std::to_string(i), 10, target, false});
+        return list;
+    }
+
     GameplayController& play(int levels, int selected, bool testing = false) {
+        return play(catalogue(levels), selected, testing);
+    }
+
+    // An empty catalogue: the scene holds no GameData at all. `recorders` adds stand-ins for the
+    // touch input and the loadout.
+    GameplayController& play(const std::vector<Level>& levels, int selected, bool testing = false,
+                             bool withCatalogue = true, bool recorders = false) {
         world->build([&] {
-            SceneObject& data = world->createObject("GameData");
-            Mission mission;
-            for (int i = 0; i < levels; ++i) mission.Levels.push_back(Level{"Level " + std::to_string(i), 10, 3, false});
-            data.addComponent<GameData>().Missions = {mission};
+            std::vector<SceneObject*> roots;
+            if (recorders) {
+                SceneObject& stands = world->createObject("StandIns");
+                stands.addComponent<TouchInputRecorder>();
+                stands.addComponent<LoadoutRecorder>();
+                roots.push_back(&stands);
+            }
+            if (withCatalogue) {
+                SceneObject& data = world->createObject("GameData");
+                Mission mission;
+                mission.Levels = levels;
+                data.addComponent<GameData>().Missions = {mission};
+                roots.push_back(&data);
+            }
             SceneObject& level = world->createObject("Level");
             SceneObject& object = world->createObject("Controller");
             auto& controller = object.addComponent<GameplayController>();
             controller.Testing = testing;
             controller.SelectedLevel = selected;
-            for (int i = 0; i < levels; ++i) controller.AllLevels.push_back({nullptr, &level, 5});
-            return std::vector<SceneObject*>{&data, &level, &object};
+            for (std::size_t i = 0; i < levels.size(); ++i) controller.AllLevels.push_back({nullptr, &level, 5 + static_cast<int>(i)});
+            controller._levelComplete = &world->createObject("LevelComplete", &object);
+            controller._levelFailed = &world->createObject("LevelFailed", &object);
+            controller._levelComplete->setActive(false);
+            controller._levelFailed->setActive(false);
+            object.addComponent<GameManager>();
+            roots.push_back(&level);
+            roots.push_back(&object);
+            return roots;
         });
+        world->step(1.0 / 60);   // the first frame hands the level to the game manager
         return *world->find<GameplayController>();
     }
 
@@ -96,20 +163,7 @@ TEST_F(Progress, WithoutTestingTheStoredLevelIsPlayed) {
     EXPECT_EQ(controller._selectedLevel.objective, "Level 1");
 }
 
-// Stands in for the touch input until it is in the build: records the bullet time asked of it.
-class SlowMotionRecorder : public Component {
-public:
-    std::vector<std::string> calls;
-    void allowSlomoEffetct(bool allow, float forTime) {
-        calls.push_back((allow ? "on for " : "off for ") + std::to_string(static_cast<int>(forTime)));
-    }
-    static void describe(TypeBuilder<SlowMotionRecorder>& type) {
-        type.named("InputControl").method("allowSlomoEffetct", &SlowMotionRecorder::allowSlomoEffetct);
-    }
-};
-
 TEST_F(Progress, KillsCountTheTargetDownAndOnlyTheLastNeededOneAsksForBulletTime) {
-    TypeRegistry::global().registerComponent<SlowMotionRecorder>();
     struct Case {
         int target, kills, left;
         GameState state;
@@ -125,13 +179,13 @@ TEST_F(Progress, KillsCountTheTargetDownAndOnlyTheLastNeededOneAsksForBulletTime
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "target " << c.target << ", " << c.kills << " kills");
         world = std::make_unique<World>();
-        auto& input = world->createObject("Input").addComponent<SlowMotionRecorder>();
+        auto& input = world->createObject("Input").addComponent<TouchInputRecorder>();
         GameManager& manager = world->createObject("GameManager").addComponent<GameManager>();
         manager.setCurrentLevel(Level{"", 0, c.target, false});
         for (int i = 0; i < c.kills; ++i) manager.updateTerroristKills();
         EXPECT_EQ(manager.totalTarget, c.left);
         EXPECT_EQ(manager.gameState, c.state);
-        EXPECT_EQ(input.calls, c.bulletTime ? std::vector<std::string>{"on for 3"} : std::vector<std::string>{});
+        EXPECT_EQ(input.calls, c.bulletTime ? std::vector<std::string>{"bullet time on for 3"} : std::vector<std::string>{});
     }
 }
 
@@ -151,6 +205,171 @@ TEST_F(Progress, MissingKeysReadAsAFreshInstallationExpects) {
     }
     EXPECT_EQ(readKey(ProgressKeys::Tutorial), "");
     EXPECT_FLOAT_EQ(readKey(ProgressKeys::SensAim), 0.0f);
+}
+
+TEST_F(Progress, ADeathOnceEveryNeededKillIsMadeCompletesTheLevelAndPays) {
+    struct Case {
+        const char* what;
+        int target, kills;
+        float health;
+        GameState state;
+        bool failed, completed;
+        int cash;
+    };
+    const Case cases[] = {
+        {"death with kills still needed", 3, 1, 0, GameState::Failed, true, false, 0},
+        {"death on a level with a target of 0", 0, 0, 0, GameState::Completed, false, true, 10},
+        {"death after the last needed kill", 2, 2, -5, GameState::Completed, false, true, 10},
+        {"low health on a level with a target of 0", 0, 0, 0.5f, GameState::Gameplay, false, false, 0},
+        {"low health with kills still needed", 3, 0, 0.5f, GameState::Gameplay, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        installPreferences(nullptr);
+        world = std::make_unique<World>();
+        GameplayController& controller = play(catalogue(3, c.target), 0);
+        GameManager& manager = *GameManager::instance.get();
+        for (int i = 0; i < c.kills; ++i) manager.updateTerroristKills();
+        manager.setPlayerHealth(c.health);
+        EXPECT_EQ(manager.gameState, c.state);
+        EXPECT_EQ(controller._levelFailed->active(), c.failed);
+        EXPECT_EQ(controller._levelComplete->active(), c.completed);
+        EXPECT_EQ(readKey(ProgressKeys::TotalCash), c.cash);
+    }
+}
+
+TEST_F(Progress, ACompletionWithoutACatalogueLeavesTheOpenLevelsAsTheyAre) {
+    writeKey(ProgressKeys::TotalLevels, 3);
+    writeKey(ProgressKeys::SelectedLevel, 2);
+    play(catalogue(5), 2, false, false).LevelCompleted();
+    EXPECT_EQ(readKey(ProgressKeys::TotalLevels), 3) << "a cap of 0 levels would lock every level";
+    EXPECT_FALSE(hasKey(ProgressKeys::unLockLevels));
+    EXPECT_TRUE(Log::contains("/Controller: no catalogue of levels; the open levels are left as they are"));
+}
+
+TEST_F(Progress, HugeStoredValuesStopAtTheEndsOfTheIntRangeInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    struct Case {
+        const char* what;
+        int cash, totalLevels, selected;
+        int expectCash, expectTotal, expectUnlock;   // unLockLevels stays missing (0) when nothing opens
+    };
+    const Case cases[] = {
+        {"the cash plus a reward", kMax - 5, 1, 0, kMax, 2, 3},
+        {"the open levels minus the selected one", 0, kMin, kMax, 10, kMin, 0},
+        {"the open levels plus one", 0, kMax, kMax - 1, 10, 5, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        installPreferences(nullptr);
+        writeKey(ProgressKeys::TotalCash, c.cash);
+        writeKey(ProgressKeys::TotalLevels, c.totalLevels);
+        writeKey(ProgressKeys::SelectedLevel, c.selected);
+        world = std::make_unique<World>();
+        play(5, 0).LevelCompleted();
+        EXPECT_EQ(readKey(ProgressKeys::TotalCash), c.expectCash);
+        EXPECT_EQ(readKey(ProgressKeys::TotalLevels), c.expectTotal);
+        EXPECT_EQ(readKey(ProgressKeys::unLockLevels), c.expectUnlock);
+    }
+
+    SCOPED_TRACE("the selected level plus one");
+    writeKey(ProgressKeys::TotalLevels, kMax);
+    writeKey(ProgressKeys::SelectedLevel, kMax);
+    world = std::make_unique<World>();
+    play(5, 0).OnContinueePressed();
+    EXPECT_EQ(readKey(ProgressKeys::SelectedLevel), 0) << "past the open levels, not below zero";
+
+    SCOPED_TRACE("the kill target below the smallest int");
+    GameManager& manager = world->createObject("Manager").addComponent<GameManager>();
+    manager.setCurrentLevel(Level{"", 0, kMin, false});
+    manager.updateTerroristKills();
+    EXPECT_EQ(manager.totalTarget, kMin);
+    EXPECT_EQ(manager.gameState, GameState::Completed);
+}
+
+TEST_F(Progress, ALevelPassesItsSetUpToTheTouchInputAndTheLoadout) {
+    std::vector<Level> levels = catalogue(3);
+    levels[1].isSniperLevel = true;
+    struct Case {
+        int selected;
+        std::vector<std::string> input, loadout;
+    };
+    const Case cases[] = {
+        {1, {"joystick off"}, {"weapon 7 with 6 rounds"}},   // the scene gives level 1 six spare rounds
+        {0, {"joystick on"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "level " << c.selected);
+        world = std::make_unique<World>();
+        play(levels, c.selected, true, true, true);
+        EXPECT_EQ(world->find<TouchInputRecorder>()->calls, c.input);
+        EXPECT_EQ(world->find<LoadoutRecorder>()->calls, c.loadout);
+    }
+}
+
+TEST_F(Progress, ASkippedCallIsLoggedOncePerSceneLoadWithItsArguments) {
+    auto lines = [] {
+        std::vector<std::string> log = Log::lines();
+        return std::count_if(log.begin(), log.end(), [](const std::string& line) {
+            return line == "GunDataManager is not in this scene; skipped setWeapon(7, 5)";
+        });
+    };
+    SkippedCalls skipped;
+    world->setService<SkippedCalls>(&skipped);
+    SceneObject* scene = &world->createObject("Scene");
+    for (int i = 0; i < 3; ++i) callIfPresent(*world, "GunDataManager", "setWeapon", {Value(7), Value(5)});
+    EXPECT_EQ(lines(), 1);
+    callIfPresent(*world, "GunDataManager", "setWeapon", {Value(7), Value(6)});
+    EXPECT_TRUE(Log::contains("skipped setWeapon(7, 6)")) << "other arguments are another line";
+
+    // What a load does: the scene's roots go and new ones come.
+    world->destroy(*scene);
+    world->step(1.0 / 60);
+    world->createObject("NextScene");
+    callIfPresent(*world, "GunDataManager", "setWeapon", {Value(7), Value(5)});
+    EXPECT_EQ(lines(), 2);
+
+    world->setService<SkippedCalls>(nullptr);
+    callIfPresent(*world, "GunDataManager", "setWeapon", {Value(7), Value(5)});
+    EXPECT_EQ(lines(), 3) << "without the record every skip is logged";
+}
+
+TEST_F(Progress, AnIndexOutsideTheCatalogueFallsBackToTheFirstEntryWithALogLine) {
+    struct Case {
+        int mission, level;
+        const char* objective;
+        const char* logged;   // empty: nothing
+    };
+    const Case cases[] = {
+        {0, 2, "Level 2", ""},
+        {0, 7, "Level 0", "level 7 is not in mission 0 (3 levels); using level 0"},
+        {0, -1, "Level 0", "level -1 is not in mission 0 (3 levels); using level 0"},
+        {2, 1, "Level 1", "mission 2 is not in the catalogue; using mission 0"},
+    };
+    GameData& data = world->createObject("GameData").addComponent<GameData>();
+    data.Missions = {Mission{"First", "", catalogue(3)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mission " << c.mission << ", level " << c.level);
+        Log::clear();
+        EXPECT_EQ(data.getSelectedLevel(c.mission, c.level).objective, c.objective);
+        EXPECT_EQ(Log::lines().size(), *c.logged ? 1u : 0u);
+        EXPECT_TRUE(!*c.logged || Log::contains(c.logged));
+    }
+    EXPECT_EQ(data.levelCount(9), 3);
+
+    data.Missions.clear();
+    EXPECT_EQ(data.getSelectedLevel(0, 0).objective, "");
+    EXPECT_EQ(data.levelCount(0), 0);
+    EXPECT_TRUE(Log::contains("/GameData: the catalogue holds no mission"));
+
+    for (int stored : {-1, 3, 40}) {
+        SCOPED_TRACE(::testing::Message() << "stored level " << stored);
+        writeKey(ProgressKeys::SelectedLevel, stored);
+        world = std::make_unique<World>();
+        GameData::Instance.reset();
+        EXPECT_EQ(play(3, 0).SelectedLevel, 0);
+        EXPECT_TRUE(Log::contains("level " + std::to_string(stored) + " is not in this scene (3 levels); playing level 0"));
+    }
 }
 
 }  // namespace

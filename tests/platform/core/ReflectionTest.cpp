@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -34,6 +36,7 @@ public:
         lastCall = text + "/" + std::to_string(times) + "/" + std::to_string(scale) + "/" + (loud ? "loud" : "quiet");
     }
     int Twice(int n) const { return 2 * n; }
+    void Tune(int level, float gain, Mood to) { lastCall = std::to_string(level) + "/" + std::to_string(gain) + "/" + std::to_string(static_cast<int>(to)); }
 
     static void describe(TypeBuilder<Board>& type) {
         type.named("Board")
@@ -44,7 +47,8 @@ public:
             .field("speed", &Board::speed)
             .staticField("shown", &Board::shown)
             .method("Show", &Board::Show)
-            .method("Twice", &Board::Twice);
+            .method("Twice", &Board::Twice)
+            .method("Tune", &Board::Tune);
     }
 };
 
@@ -164,7 +168,7 @@ TEST_F(Reflection, AnUnknownMethodOrBadArgumentsGiveOneLogLineAndNoCall) {
 
     std::vector<Value> wrong{Value(1), Value(3), Value(2), Value(true)};
     EXPECT_FALSE(callMethod(boardA, "Show", wrong));
-    EXPECT_TRUE(Log::contains("cannot call Board.Show(string, int, float, bool): argument 1 is an int, expected string"));
+    EXPECT_TRUE(Log::contains("cannot call Board.Show(string, int, float, bool): argument 1 is 1, expected string"));
     std::vector<Value> few{Value("x")};
     EXPECT_FALSE(callMethod(boardA, "Show", few));
     EXPECT_TRUE(Log::contains("takes 4 argument(s), got 1"));
@@ -186,6 +190,68 @@ TEST_F(Reflection, TheRegistryCreatesComponentsByName) {
     Component& made = c.addComponent(type->createComponent(), *type);
     EXPECT_NE(dynamic_cast<Board*>(&made), nullptr);
     EXPECT_EQ(TypeRegistry::global().findComponent("Bored"), nullptr);
+}
+
+TEST_F(Reflection, ValuesOutsideTheRangeOfAFieldOrArgumentAreRefusedAndChangeNothing) {
+    const double huge = 1e300;
+    const Vec3 endless{std::numeric_limits<float>::infinity(), 0, 0};
+    struct Case {
+        std::initializer_list<std::string_view> path;
+        Value value;
+    };
+    for (const Case& c : {Case{{"stages", "#0", "reward"}, Value(2147483648LL)},
+                          Case{{"stages", "#0", "reward"}, Value(-2147483649LL)},
+                          Case{{"speed"}, Value(huge)},
+                          Case{{"speed"}, Value(std::numeric_limits<double>::quiet_NaN())},
+                          Case{{"mood"}, Value(7)},
+                          Case{{"mood"}, Value(4294967296LL)},
+                          Case{{"panel", "position"}, Value(endless)}}) {
+        SCOPED_TRACE(c.value.toString());
+        boardA.panel = &b;
+        Place place = at(boardA, c.path);
+        ASSERT_TRUE(place) << lastError;
+        Value before = place.read();
+        EXPECT_FALSE(place.write(c.value).empty());
+        EXPECT_EQ(place.read(), before);
+    }
+    EXPECT_EQ(at(boardA, {"mood"}).write(Value(7)), "expected Mood, found 7 (one of Calm, Alert)");
+
+    const std::vector<Value> calls[] = {{Value(1e10), Value(1), Value(0)},
+                                        {Value(1), Value(huge), Value(0)},
+                                        {Value(1), Value(1), Value(2)}};
+    for (const std::vector<Value>& args : calls) {
+        EXPECT_FALSE(callMethod(boardA, "Tune", args));
+        EXPECT_EQ(boardA.lastCall, "");
+    }
+    EXPECT_TRUE(Log::contains("argument 2 is 1e+300, expected float"));
+    std::vector<Value> fine{Value(2147483647), Value(-3.5), Value(1)};
+    EXPECT_TRUE(callMethod(boardA, "Tune", fine));
+    EXPECT_EQ(boardA.lastCall, "2147483647/-3.500000/1");
+}
+
+TEST_F(Reflection, EveryComponentLeadsToItsObjectAndEveryObjectToItsParentAndChildren) {
+    SceneObject& lamp = world.createObject("Lamp", &a);
+    SceneObject& bulb = world.createObject("Bulb", &a);
+    bulb.setActive(false);
+    EXPECT_EQ(at(boardA, {"object", "name"}).read(), Value("A"));
+    EXPECT_EQ(at(boardA, {"object", "childCount"}).read(), Value(2));
+    EXPECT_EQ(at(boardA, {"object", "children", "#1", "name"}).read(), Value("Bulb"));
+    EXPECT_EQ(at(boardA, {"object", "children", "#1", "active"}).read(), Value(false));
+    EXPECT_EQ(at(boardA, {"object", "children", "#0", "parent", "name"}).read(), Value("A"));
+    EXPECT_EQ(at(boardA, {"object", "children", "#0"}).read(), Value(lamp.handleId()));
+    EXPECT_EQ(at(boardA, {"object", "parent"}).read(), Value()) << "a root has no parent";
+    EXPECT_EQ(at(lamp, {"childCount"}).read(), Value(0));
+
+    EXPECT_TRUE(at(boardA, {"object", "children", "#1", "active"}).write(Value(true)).empty());
+    EXPECT_TRUE(bulb.active()) << "what a child offers can be set through it";
+    EXPECT_FALSE(at(boardA, {"object"}).write(Value(b.handleId())).empty()) << "read-only";
+    EXPECT_FALSE(at(boardA, {"object", "children", "#0"}).write(Value()).empty()) << "read-only";
+    EXPECT_FALSE(at(boardA, {"object", "childCount"}).write(Value(5)).empty()) << "read-only";
+    EXPECT_FALSE(at(boardA, {"object", "children", "#2"}));
+    EXPECT_EQ(lastError, "index 2 is outside the array of 2");
+    EXPECT_FALSE(at(boardA, {"object", "parent", "name"}));
+    EXPECT_EQ(lastError, "the reference is empty");
+    EXPECT_EQ(typeOf<Board>().findField("object"), nullptr) << "not a field that scene files could set";
 }
 
 }  // namespace
