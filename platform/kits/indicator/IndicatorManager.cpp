@@ -164,11 +164,11 @@ void IndicatorManager::place(Slot& slot, const Camera& eye, const UiRect& area) 
             return;
         }
     }
-    // The way to turn, in pixels from the screen's centre. Ahead it is where the target projects;
-    // behind, the projection flips, so the side it lies on in the eye's frame is used instead.
+    // The way to turn, in pixels from the screen's centre: the target's side in the eye's frame,
+    // scaled as the projection scales it. Ahead that is the way to where it projects; behind, where
+    // the projection flips, it still says which side to turn to.
     float f = 1.0f / std::tan(fov * std::numbers::pi_v<float> / 360.0f);
     Vec2 direction{inEye.x * f / (screen.x / screen.y) * screen.x / 2, inEye.y * f * screen.y / 2};
-    if (ahead) direction = direction / -inEye.z;
     if (length(direction) < 1e-6f) direction = {0, -1};   // straight behind: point down
 
     const Canvas* canvas = canvasAbove(object());

@@ -108,7 +108,8 @@ TEST_F(Indicators, TheMarkerHidesOnScreenAndGoesWithItsTarget) {
     ASSERT_TRUE(markerAfterFrame(enemy).has_value());
     EXPECT_EQ(manager->markerOf(enemy), marker);   // the slot is reused
     scene.world.destroy(enemy.object());
-    scene.world.step(1.0 / 60);
+    scene.world.step(1.0 / 60);   // the frame in which it waits for destruction already shows nothing
+    EXPECT_FALSE(marker->activeInTree());
     scene.world.step(1.0 / 60);
     EXPECT_EQ(manager->targetCount(), 0u);
     EXPECT_FALSE(marker->activeInTree());
