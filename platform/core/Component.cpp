@@ -39,7 +39,18 @@ RoutineId Component::startRoutine(Routine routine) {
         Log::write(describeTracked(*this) + ": a step routine cannot start while the object is inactive");
         return {};
     }
+    World::Guard guard(world());
     return world().routines().start(*this, std::move(routine), world().time());
+}
+
+// Reached only by types that do not override the step.
+void Component::onFixedStep() { lacksStep(kFixedStep); }
+void Component::onFrame() { lacksStep(kFrame); }
+void Component::onLateFrame() { lacksStep(kLateFrame); }
+
+void Component::lacksStep(std::uint8_t step) {
+    m_lacksSteps |= step;
+    world().typeLacksStep(*this, step);
 }
 
 void Component::stopRoutine(RoutineId id) { world().routines().stop(id); }
