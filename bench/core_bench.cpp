@@ -123,6 +123,20 @@ void BM_FindByType(benchmark::State& state) {
 }
 BENCHMARK(BM_FindByType)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Tearing a scene down: linear in its roots (it once searched the roots from the front while
+// freeing them from the back). The fitted complexity says which.
+void BM_TearDown(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        for (int i = 0; i < state.range(0); ++i) world->createObject("Root").addComponent<Marker>();
+        state.ResumeTiming();
+        world.reset();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TearDown)->RangeMultiplier(4)->Range(10000, 160000)->Unit(benchmark::kMillisecond)->Complexity();
+
 }  // namespace
 }  // namespace zandor
 

@@ -8,8 +8,6 @@ namespace zandor {
 
 Transform& Component::transform() const { return m_object->transform(); }
 
-World& Component::world() const { return m_object->world(); }
-
 void Component::setEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;

@@ -32,7 +32,7 @@ public:
 
     SceneObject& object() const { return *m_object; }
     Transform& transform() const;
-    World& world() const;
+    World& world() const { return *m_world; }
 
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
@@ -77,6 +77,7 @@ private:
     void lacksStep(std::uint8_t step);
 
     SceneObject* m_object = nullptr;
+    World* m_world = nullptr;      // its object's, kept here for the steps that reach it each frame
     const TypeDesc* m_type = nullptr;
     bool m_enabled = true;
     bool m_created = false;

@@ -57,7 +57,8 @@ public:
         co_await waitFor(child);
         note("child finished");
     }
-    static void describe(TypeBuilder<Walker>& type) { type.named("Walker"); }
+    void Mark() { note("mark"); }
+    static void describe(TypeBuilder<Walker>& type) { type.named("Walker").method("Mark", &Walker::Mark); }
 };
 
 class Routines : public ::testing::Test {
@@ -137,10 +138,11 @@ TEST_F(Routines, StoppingEveryRoutineOfAComponentEndsThemAll) {
 
 TEST_F(Routines, DeactivationStopsRoutinesButNotTimedCalls) {
     walker.startRoutine(walker.forever());
+    walker.callLater("Mark", 0.15f);
     object.setActive(false);
     object.setActive(true);
     frames(3);
-    EXPECT_EQ(walker.steps, (Steps{"tick@1"}));
+    EXPECT_EQ(walker.steps, (Steps{"tick@1", "mark@3"}));
 }
 
 TEST_F(Routines, AConditionMayStartOrStopRoutinesOrDeactivateTheirObject) {

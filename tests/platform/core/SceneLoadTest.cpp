@@ -134,6 +134,21 @@ TEST_F(SceneLoading, TheFirstCatalogueIsKeptAndLaterCopiesDestroyThemselves) {
     EXPECT_NE(world.objectAtPath("/GameRoot"), nullptr);
 }
 
+TEST_F(SceneLoading, ATimedDestructionOfAKeptObjectSurvivesALoad) {
+    world.loadScene("Menu");
+    Ref<SceneObject> kept = world.objectAtPath("/GameData");
+    Ref<SceneObject> menuRoot = world.objectAtPath("/MenuRoot");
+    world.destroy(*kept, 1.0f);
+    world.destroy(*menuRoot, 1.0f);
+    world.step(0.1);
+    world.loadScene("Game");
+    EXPECT_FALSE(menuRoot);
+    for (int i = 0; i < 8; ++i) world.step(0.1);
+    EXPECT_TRUE(kept);
+    for (int i = 0; i < 3; ++i) world.step(0.1);
+    EXPECT_FALSE(kept) << "destroyed on time, in the scene it was kept into";
+}
+
 TEST_F(SceneLoading, ASingletonReadsEmptyOnceItsObjectIsDestroyed) {
     world.loadScene("Menu");
     world.destroy(Catalogue::Instance->object());
