@@ -111,13 +111,24 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case K::Until: runUntil(c); break;
         case K::TimeScale: world.time().setTimeScale(static_cast<float>(c.number)); break;
         case K::PrefSet: setPreference(c); break;
-        case K::Call: call(c); break;
-        case K::Set: set(c); break;
+        // Game code run between frames holds the world's guard: a load or a destruction it asks
+        // for waits until it has returned.
+        case K::Call: {
+            World::Guard guard(world);
+            call(c);
+        } break;
+        case K::Set: {
+            World::Guard guard(world);
+            set(c);
+        } break;
         case K::Expect: expect(c); break;
         case K::LogClear: Log::clear(); break;
         case K::Tap:
         case K::Press:
-        case K::Release: pointer(c); break;
+        case K::Release: {
+            World::Guard guard(world);
+            pointer(c);
+        } break;
         case K::Touch: touch(c); break;
         case K::Key: m_game.input().setKey(c.text, *c.value.asBool()); break;
         case K::Date: setDate(c); break;

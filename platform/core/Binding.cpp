@@ -25,6 +25,7 @@ void Binding::invoke(const Value& passed) const {
             args.push_back(passed);
         return args;
     };
+    World::Guard guard(object->world());
     if (component.empty()) {
         object->world().callByName(*object, method, [&](const MethodDesc& desc) { return argumentsFor(&desc); });
         return;

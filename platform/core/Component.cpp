@@ -8,8 +8,6 @@ namespace zandor {
 
 Transform& Component::transform() const { return m_object->transform(); }
 
-World& Component::world() const { return m_object->world(); }
-
 void Component::setEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
@@ -39,7 +37,18 @@ RoutineId Component::startRoutine(Routine routine) {
         Log::write(describeTracked(*this) + ": a step routine cannot start while the object is inactive");
         return {};
     }
+    World::Guard guard(world());
     return world().routines().start(*this, std::move(routine), world().time());
+}
+
+// Reached only by types that do not override the step.
+void Component::onFixedStep() { lacksStep(kFixedStep); }
+void Component::onFrame() { lacksStep(kFrame); }
+void Component::onLateFrame() { lacksStep(kLateFrame); }
+
+void Component::lacksStep(std::uint8_t step) {
+    m_lacksSteps |= step;
+    world().typeLacksStep(*this, step);
 }
 
 void Component::stopRoutine(RoutineId id) { world().routines().stop(id); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ class World;
 //   onFixedStep  every fixed physics step;  onFrame, onLateFrame  every frame, in that order
 //   onDeactivate when it stops being active and enabled (also on the way to destruction)
 //   onDestroy    once, when it is destroyed, if onCreate ran
+// The steps are private here: a type overrides the ones it needs (at any access) and never calls
+// these empty ones, so the world can tell from the empty frame steps running that a type has
+// none and stop calling them.
 class Component : public Tracked {
 public:
     Component() = default;
@@ -28,12 +32,13 @@ public:
 
     SceneObject& object() const { return *m_object; }
     Transform& transform() const;
-    World& world() const;
+    World& world() const { return *m_world; }
 
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     // Enabled, and its object is active in the hierarchy: the component takes part in the game.
     bool isLive() const { return m_live; }
+    bool isDestroyQueued() const { return m_destroyQueued; }
 
     const TypeDesc& reflectedType() const override { return *m_type; }
 
@@ -54,21 +59,25 @@ public:
 
     static void describe(TypeBuilder<Component>& type);
 
-protected:
-    virtual void onCreate() {}
-    virtual void onActivate() {}
-    virtual void onStart() {}
-    virtual void onFixedStep() {}
-    virtual void onFrame() {}
-    virtual void onLateFrame() {}
-    virtual void onDeactivate() {}
-    virtual void onDestroy() {}
-
 private:
     friend class World;
     friend class SceneObject;
 
+    virtual void onCreate() {}
+    virtual void onActivate() {}
+    virtual void onStart() {}
+    virtual void onFixedStep();
+    virtual void onFrame();
+    virtual void onLateFrame();
+    virtual void onDeactivate() {}
+    virtual void onDestroy() {}
+
+    // The frame steps, as bits of m_lacksSteps.
+    static constexpr std::uint8_t kFixedStep = 1, kFrame = 2, kLateFrame = 4;
+    void lacksStep(std::uint8_t step);
+
     SceneObject* m_object = nullptr;
+    World* m_world = nullptr;      // its object's, kept here for the steps that reach it each frame
     const TypeDesc* m_type = nullptr;
     bool m_enabled = true;
     bool m_created = false;
@@ -76,6 +85,8 @@ private:
     bool m_startQueued = false;
     bool m_started = false;
     bool m_destroyQueued = false;
+    bool m_retired = false;        // its exit steps ran; it is freed once nothing is being walked
+    std::uint8_t m_lacksSteps = 0;  // frame steps its type does not have
 };
 
 }  // namespace zandor

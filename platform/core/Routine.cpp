@@ -68,7 +68,10 @@ WaitAwaiter waitFor(RoutineId routine) {
 
 // ---------------------------------------------------------------------------------------------
 
-RoutineScheduler::~RoutineScheduler() { stopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    stopAll();
+    collect();
+}
 
 RoutineId RoutineScheduler::start(Component& owner, Routine routine, const Time& time) {
     Routine::Handle handle = routine.release();
@@ -80,17 +83,14 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine, const Time&
     Entry& started = *entry;
     m_entries.push_back(std::move(entry));
     resume(started, time);
-    RoutineId id = started.id;
-    if (m_running == nullptr) removeFinished();
-    return id;
+    return started.id;
 }
 
 void RoutineScheduler::resume(Entry& entry, const Time& time) {
-    Entry* outer = m_running;
-    m_running = &entry;
+    entry.executing = true;
     entry.handle.promise().wait = {};
     entry.handle.resume();
-    m_running = outer;
+    entry.executing = false;
     if (entry.handle.done()) entry.stopped = true;
     if (!entry.stopped) arm(entry, time);
 }
@@ -116,7 +116,8 @@ bool RoutineScheduler::isDue(const Entry& entry, const Time& time) const {
 }
 
 void RoutineScheduler::resumeDue(const Time& time) {
-    // Routines started during this pass have run already; they wait for a later frame.
+    // Routines started during this pass have run already; they wait for a later frame. Entries
+    // are only marked while we walk (conditions may start and stop routines), never removed.
     std::size_t count = m_entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         Entry& entry = *m_entries[i];
@@ -125,26 +126,22 @@ void RoutineScheduler::resumeDue(const Time& time) {
             entry.stopped = true;
             continue;
         }
-        if (isDue(entry, time)) resume(entry, time);
+        if (isDue(entry, time) && !entry.stopped) resume(entry, time);
     }
-    removeFinished();
 }
 
 void RoutineScheduler::stop(RoutineId id) {
     for (auto& entry : m_entries)
         if (entry->id == id) entry->stopped = true;
-    if (m_running == nullptr) removeFinished();
 }
 
 void RoutineScheduler::stopOwnedBy(HandleId owner) {
     for (auto& entry : m_entries)
         if (entry->owner == owner) entry->stopped = true;
-    if (m_running == nullptr) removeFinished();
 }
 
 void RoutineScheduler::stopAll() {
     for (auto& entry : m_entries) entry->stopped = true;
-    if (m_running == nullptr) removeFinished();
 }
 
 bool RoutineScheduler::isRunning(RoutineId id) const {
@@ -158,11 +155,11 @@ std::size_t RoutineScheduler::count() const {
                                                   [](const auto& e) { return !e->stopped; }));
 }
 
-void RoutineScheduler::removeFinished() {
+void RoutineScheduler::collect() {
     // A routine that stopped itself (or was stopped while it ran) is destroyed only once it has
     // suspended: its frame must not be freed while it executes.
-    std::erase_if(m_entries, [this](const std::unique_ptr<Entry>& entry) {
-        if (!entry->stopped || entry.get() == m_running) return false;
+    std::erase_if(m_entries, [](const std::unique_ptr<Entry>& entry) {
+        if (!entry->stopped || entry->executing) return false;
         entry->handle.destroy();
         return true;
     });

@@ -80,7 +80,9 @@ WaitAwaiter waitFor(std::shared_ptr<const LoadOperation> operation);
 WaitAwaiter waitFor(RoutineId routine);                       // until that routine has ended
 
 // Runs the step routines of a world. A routine started while the routines are being resumed
-// runs up to its first wait at once and is next resumed in a later frame.
+// runs up to its first wait at once and is next resumed in a later frame. Stopping a routine
+// only marks it: its entry and coroutine frame go in collect(), which the world calls once no
+// step, condition or routine is running, so the list never shrinks while it is walked.
 class RoutineScheduler {
 public:
     RoutineScheduler() = default;
@@ -93,7 +95,9 @@ public:
     void stopOwnedBy(HandleId owner);
     void stopAll();
     bool isRunning(RoutineId id) const;
-    std::size_t count() const;
+    std::size_t count() const;   // routines not stopped
+    // Frees the routines that were stopped or finished, except one still executing.
+    void collect();
 
 private:
     struct Entry {
@@ -103,16 +107,15 @@ private:
         double resumeAt = 0;          // for Seconds waits
         std::uint64_t suspendedInFrame = 0;
         bool stopped = false;
+        bool executing = false;       // its body is on the stack: its frame must not be freed
     };
 
     void resume(Entry& entry, const Time& time);
     bool isDue(const Entry& entry, const Time& time) const;
     void arm(Entry& entry, const Time& time);
-    void removeFinished();
 
     std::vector<std::unique_ptr<Entry>> m_entries;
     std::uint64_t m_nextId = 1;
-    Entry* m_running = nullptr;
 };
 
 }  // namespace zandor

@@ -80,6 +80,7 @@ std::string SceneObject::path() const {
 Component& SceneObject::addComponent(std::unique_ptr<Component> component, const TypeDesc& type) {
     Component& added = *component;
     added.m_object = this;
+    added.m_world = m_world;
     added.m_type = &type;
     m_componentList.push_back(component.get());
     m_components.push_back(std::move(component));

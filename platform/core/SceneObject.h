@@ -76,6 +76,7 @@ private:
     std::string m_tag;   // empty: no tag
     bool m_active = true;
     bool m_destroyQueued = false;
+    bool m_retired = false;   // its exit steps ran; it is freed once nothing is being walked
     SceneObject* m_parent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;

@@ -14,7 +14,8 @@ public:
 
     double time() const { return m_time; }                    // game time since start-up
     double unscaledTime() const { return m_unscaledTime; }
-    float deltaTime() const { return m_deltaTime; }            // scaled duration of this frame
+    // Scaled duration of this frame; inside a fixed step, the fixed step.
+    float deltaTime() const { return m_inFixedStep ? m_fixedDeltaTime : m_deltaTime; }
     float unscaledDeltaTime() const { return m_unscaledDeltaTime; }
     // Scaled frame time smoothed over recent frames (exponential, factor kSmoothing), so a
     // single slow frame does not jolt what is driven by it.
@@ -28,6 +29,9 @@ public:
     void setFixedDeltaTime(float seconds);   // [0.0001, 1]
     // How many fixed steps the frame just begun needs; each call to it consumes them.
     int takeFixedSteps();
+    // The world marks the fixed steps, so that code shared by both steps reads the right time.
+    void setInFixedStep(bool inFixedStep) { m_inFixedStep = inFixedStep; }
+    bool inFixedStep() const { return m_inFixedStep; }
     // Scaled time is capped per frame so that one long stall cannot ask for hundreds of steps.
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
     static constexpr float kSmoothing = 0.2f;
@@ -47,6 +51,7 @@ private:
     float m_timeScale = 1;
     float m_fixedDeltaTime = 0.02f;
     std::uint64_t m_frameCount = 0;
+    bool m_inFixedStep = false;
     std::function<double()> m_clock;
 };
 

@@ -53,16 +53,18 @@ void TimedCallQueue::runDue(double now) {
     }
     // By index: a call may cancel one that fell due in the same frame.
     for (std::size_t i = 0; i < m_running.size(); ++i) {
-        Call call = m_running[i];
+        const Call& call = m_running[i];
         auto* owner = static_cast<Component*>(resolveHandle(call.owner));
         if (call.cancelled || !owner) continue;
+        // Copied: the call may schedule more, and the entries below are not ours to hold across it.
+        m_calling.assign(call.method);
         if (call.interval >= 0) {
             // Rescheduled before the call, so the method can cancel its own repetition.
             constexpr double kShortestInterval = 1e-6;
-            push(Call{now + std::max(call.interval, kShortestInterval), m_nextOrder++, call.owner, call.method,
-                      call.interval});
+            push(Call{call.due + std::max(call.interval, kShortestInterval), m_nextOrder++, call.owner,
+                      std::move(m_running[i].method), call.interval});
         }
-        callMethod(*owner, call.method);
+        callMethod(*owner, m_calling);
     }
     m_running.clear();
 }

@@ -10,7 +10,10 @@
 namespace zandor {
 
 // Calls of a component's method by name at a later game time. Due calls run once per frame in
-// the order they fell due; a call scheduled while calls are running runs in a later frame.
+// the order they fell due; a call scheduled while calls are running runs in a later frame. A
+// repeating call is rescheduled from the time it was due, not the frame it ran in, so it keeps
+// its rate over uneven frames; one that falls more than an interval behind runs once a frame
+// until it has caught up.
 class TimedCallQueue {
 public:
     // interval < 0: once; otherwise again every `interval` seconds until cancelled.
@@ -37,6 +40,7 @@ private:
 
     std::vector<Call> m_calls;     // a min-heap on (due, order)
     std::vector<Call> m_running;   // the calls of this frame, while they run
+    std::string m_calling;         // the method being called (its buffer is reused)
     std::uint64_t m_nextOrder = 0;
 };
 

@@ -10,9 +10,14 @@ World::World() = default;
 
 World::~World() {
     // Components may reach the world from their destruction steps, so they go while it stands.
+    // Steps that make new objects on the way out see them go in the next round.
+    m_tearingDown = true;
     m_routines.stopAll();
-    while (!m_sceneRoots.empty()) destroyNow(*m_sceneRoots.back());
-    while (!m_keptRoots.empty()) destroyNow(*m_keptRoots.back());
+    while (!m_sceneRoots.empty() || !m_keptRoots.empty()) {
+        Guard guard(*this);
+        retireRoots(m_sceneRoots);
+        retireRoots(m_keptRoots);
+    }
 }
 
 // --- objects ------------------------------------------------------------------------------------
@@ -61,6 +66,7 @@ void World::keepAcrossLoads(SceneObject& object) {
 }
 
 void World::build(const std::function<std::vector<SceneObject*>()>& buildObjects) {
+    Guard guard(*this);
     ++m_building;
     std::vector<HandleId> built;
     for (SceneObject* object : buildObjects()) built.push_back(object->handleId());
@@ -85,19 +91,37 @@ std::unique_ptr<SceneObject> World::takeOut(SceneObject& object) {
     return taken;
 }
 
+void World::structureChanged() {
+    m_stepListsDirty = true;
+    m_typeIndex.invalidate();
+}
+
 // --- lifecycle ----------------------------------------------------------------------------------
 
 void World::componentAdded(Component& component) {
+    auto known = m_typeLacksSteps.find(&typeid(component));
+    if (known != m_typeLacksSteps.end()) component.m_lacksSteps = known->second;
     structureChanged();
-    if (!isBuilding()) refreshComponent(component);
+    if (isBuilding()) return;
+    Guard guard(*this);
+    refreshComponent(component);
 }
 
 void World::componentEnabledChanged(Component& component) {
-    if (!isBuilding()) refreshComponent(component);
+    if (isBuilding()) return;
+    Guard guard(*this);
+    refreshComponent(component);
 }
 
 void World::objectActiveChanged(SceneObject& object) {
-    if (!isBuilding()) refreshSubtree(object);
+    if (isBuilding()) return;
+    Guard guard(*this);
+    refreshSubtree(object);
+}
+
+void World::typeLacksStep(Component& component, std::uint8_t step) {
+    m_typeLacksSteps[&typeid(component)] |= step;
+    m_stepListsDirty = true;
 }
 
 void World::refreshSubtree(SceneObject& object) {
@@ -115,6 +139,7 @@ void World::refreshComponent(Component& c) {
     if (!object.activeInTree()) {
         if (c.m_live) {
             c.m_live = false;
+            m_stepListsDirty = true;
             c.onDeactivate();
         }
         m_routines.stopOwnedBy(c.handleId());
@@ -128,6 +153,7 @@ void World::refreshComponent(Component& c) {
     bool shouldLive = object.activeInTree() && c.m_enabled && !c.m_destroyQueued;
     if (shouldLive && !c.m_live) {
         c.m_live = true;
+        m_stepListsDirty = true;
         c.onActivate();
         if (!c.m_started && !c.m_startQueued) {
             c.m_startQueued = true;
@@ -135,6 +161,7 @@ void World::refreshComponent(Component& c) {
         }
     } else if (!shouldLive && c.m_live) {
         c.m_live = false;
+        m_stepListsDirty = true;
         c.onDeactivate();
         if (!object.activeInTree()) m_routines.stopOwnedBy(c.handleId());
     }
@@ -143,111 +170,137 @@ void World::refreshComponent(Component& c) {
 // --- the frame ----------------------------------------------------------------------------------
 
 void World::step(double unscaledSeconds) {
-    m_inFrame = true;
-    m_time.beginFrame(unscaledSeconds);
-    if (m_dispatchDirty) rebuildDispatchList();
-
-    runStartSteps();
-    runFixedSteps();
-    dispatch([](Component& c) { c.onFrame(); });
-    for (WorldSystem* system : m_systems) system->frame(*this);
-    bool timeRuns = m_time.timeScale() > 0;
-    if (timeRuns) {
-        m_timedCalls.runDue(m_time.time());
-        m_routines.resumeDue(m_time);
-    }
-    dispatch([](Component& c) { c.onLateFrame(); });
-    endFrame();
-    m_inFrame = false;
+    {
+        Guard frame(*this);
+        m_inFrame = true;
+        m_time.beginFrame(unscaledSeconds);
+        runStartSteps();
+        runFixedSteps();
+        dispatch(kFrameList, &Component::onFrame);
+        for (WorldSystem* system : m_systems) system->frame(*this);
+        if (m_time.timeScale() > 0) {
+            m_timedCalls.runDue(m_time.time());
+            m_routines.resumeDue(m_time);
+        }
+        dispatch(kLateList, &Component::onLateFrame);
+        runTimedDestroys();
+        destroyQueued();
+        advanceAsyncLoad();
+        m_inFrame = false;
+    }   // released: what was destroyed is freed, and a load asked for happens
+    Guard systems(*this);
+    for (WorldSystem* system : m_systems) system->endOfFrame(*this);
 }
 
 void World::runStartSteps() {
-    std::vector<HandleId> starting;
-    starting.swap(m_startQueue);
-    for (HandleId id : starting) {
+    m_starting.swap(m_startQueue);
+    for (HandleId id : m_starting) {
         auto* c = static_cast<Component*>(resolveHandle(id));
         if (!c) continue;
         c->m_startQueued = false;
         // Deactivated before its first frame: it starts when it is next activated.
         if (!c->m_live || c->m_started) continue;
         c->m_started = true;
+        m_stepListsDirty = true;
         c->onStart();
     }
+    m_starting.clear();
 }
 
 void World::runFixedSteps() {
     int steps = m_time.takeFixedSteps();
     float seconds = m_time.fixedDeltaTime();
+    m_time.setInFixedStep(true);
     for (int i = 0; i < steps; ++i) {
-        dispatch([](Component& c) { c.onFixedStep(); });
+        dispatch(kFixedList, &Component::onFixedStep);
         for (WorldSystem* system : m_systems) system->fixedStep(*this, seconds);
     }
+    m_time.setInFixedStep(false);
 }
 
-template <class Step>
-void World::dispatch(Step step) {
-    // Nothing is freed during a frame before endFrame(), so the pointers stay valid; components
-    // added during the frame are not started yet and join the list next frame.
-    for (std::size_t i = 0; i < m_dispatchList.size(); ++i) {
-        Component& c = *m_dispatchList[i];
-        if (c.m_live && c.m_started && !c.m_destroyQueued) step(c);
+void World::dispatch(std::size_t list, void (Component::*run)()) {
+    if (m_stepListsDirty) rebuildStepLists();
+    // Nothing is freed while the frame's guard is held, so the pointers stay valid; a component
+    // that joins during the step is called from the next step on, one that leaves is skipped.
+    const std::vector<Component*>& components = m_stepLists[list];
+    constexpr std::size_t kAhead = 64;  // components lie all over the heap: fetch a few ahead
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (i + kAhead < components.size()) __builtin_prefetch(components[i + kAhead]);
+        Component& c = *components[i];
+        if (c.m_live && c.m_started && !c.m_destroyQueued) (c.*run)();
     }
 }
 
-void World::rebuildDispatchList() {
-    m_dispatchList.clear();
-    forEachObject([this](SceneObject& object) {
-        for (Component* c : object.m_componentList) m_dispatchList.push_back(c);
-        return true;
-    });
-    m_dispatchDirty = false;
+void World::rebuildStepLists() {
+    for (auto& list : m_stepLists) list.clear();
+    for (const auto* roots : {&m_sceneRoots, &m_keptRoots})
+        for (const auto& root : *roots) collectSteppers(*root);
+    m_stepListsDirty = false;
 }
 
-void World::endFrame() {
-    runTimedDestroys();
-    destroyQueued();
-    advanceAsyncLoad();
-    if (const SceneEntry* entry = std::exchange(m_pendingLoad, nullptr)) {
-        performLoad(*entry);
+// Inactive branches are not entered: nothing in them is live.
+void World::collectSteppers(SceneObject& object) {
+    if (!object.m_active) return;
+    for (Component* c : object.m_componentList) {
+        if (!c->m_live || !c->m_started || c->m_destroyQueued) continue;
+        if (!(c->m_lacksSteps & Component::kFixedStep)) m_stepLists[kFixedList].push_back(c);
+        if (!(c->m_lacksSteps & Component::kFrame)) m_stepLists[kFrameList].push_back(c);
+        if (!(c->m_lacksSteps & Component::kLateFrame)) m_stepLists[kLateList].push_back(c);
     }
-    for (WorldSystem* system : m_systems) system->endOfFrame(*this);
+    for (const auto& child : object.m_children) collectSteppers(*child);
 }
+
+// --- destruction --------------------------------------------------------------------------------
 
 void World::runTimedDestroys() {
     double now = m_time.time();
-    std::vector<TimedDestroy> due;
+    m_dueDestroys.clear();
     std::erase_if(m_timedDestroys, [&](const TimedDestroy& d) {
         if (d.due > now) return false;
-        due.push_back(d);
+        m_dueDestroys.push_back(d.object);
         return true;
     });
-    for (const TimedDestroy& d : due)
-        if (auto* object = static_cast<SceneObject*>(resolveHandle(d.object))) destroy(*object);
+    for (HandleId id : m_dueDestroys)
+        if (auto* object = static_cast<SceneObject*>(resolveHandle(id))) destroy(*object);
 }
 
 void World::destroyQueued() {
     // Exit steps may destroy more; those go in the same pass.
     while (!m_destroyQueue.empty()) {
-        std::vector<HandleId> queue;
-        queue.swap(m_destroyQueue);
-        for (HandleId id : queue) {
+        m_destroying.swap(m_destroyQueue);
+        for (HandleId id : m_destroying) {
             Tracked* target = resolveHandle(id);
-            if (auto* object = dynamic_cast<SceneObject*>(target)) {
-                destroyNow(*object);
-            } else if (auto* component = dynamic_cast<Component*>(target)) {
-                SceneObject& owner = component->object();
-                if (component->m_live) {
-                    component->m_live = false;
-                    component->onDeactivate();
-                }
-                m_routines.stopOwnedBy(component->handleId());
-                if (component->m_created) component->onDestroy();
-                std::erase(owner.m_componentList, component);
-                std::erase_if(owner.m_components, [&](const auto& c) { return c.get() == component; });
-                structureChanged();
-            }
+            if (auto* object = dynamic_cast<SceneObject*>(target))
+                retire(*object);
+            else if (auto* component = dynamic_cast<Component*>(target))
+                retire(*component);
         }
+        m_destroying.clear();
     }
+}
+
+// Every component below hears onDeactivate before any hears onDestroy, so a destruction step
+// never meets a neighbour that is still running. The object is freed later, in freeRetired().
+void World::retire(SceneObject& object) {
+    if (object.m_retired) return;
+    runExitSteps(object);
+    runDestroySteps(object);
+    object.m_retired = true;
+    m_retiredObjects.push_back(object.handleId());
+    structureChanged();
+}
+
+void World::retire(Component& component) {
+    if (component.m_retired) return;
+    if (component.m_live) {
+        component.m_live = false;
+        component.onDeactivate();
+    }
+    m_routines.stopOwnedBy(component.handleId());
+    if (std::exchange(component.m_created, false)) component.onDestroy();
+    component.m_retired = true;
+    m_retiredComponents.push_back(component.handleId());
+    structureChanged();
 }
 
 void World::runExitSteps(SceneObject& object) {
@@ -271,111 +324,64 @@ void World::runDestroySteps(SceneObject& object) {
     for (std::size_t i = 0; i < object.m_children.size(); ++i) runDestroySteps(*object.m_children[i]);
 }
 
-// Every component below hears onDeactivate before any hears onDestroy, so a destruction step
-// never meets a neighbour that is still running.
-void World::destroyNow(SceneObject& object) {
-    HandleId id = object.handleId();
-    runExitSteps(object);
-    runDestroySteps(object);
-    auto* still = static_cast<SceneObject*>(resolveHandle(id));
-    if (!still) return;
-    takeOut(*still).reset();
+// From the last root to the first, as the old scene unwinds; by index, because steps may add
+// roots as we go (those are retired in the caller's next round).
+void World::retireRoots(std::vector<std::unique_ptr<SceneObject>>& roots) {
+    for (std::size_t i = roots.size(); i-- > 0;)
+        if (i < roots.size()) retire(*roots[i]);
 }
 
-// --- lookups ------------------------------------------------------------------------------------
-
-namespace {
-
-// What lookups see: active in the hierarchy and not on its way out.
-bool isFindable(const SceneObject& object) { return object.activeInTree() && !object.isDestroyQueued(); }
-
-}  // namespace
-
-bool World::visit(SceneObject& object, const std::function<bool(SceneObject&)>& visitor) const {
-    if (!visitor(object)) return false;
-    for (std::size_t i = 0; i < object.m_children.size(); ++i)
-        if (!visit(*object.m_children[i], visitor)) return false;
-    return true;
-}
-
-void World::forEachObject(const std::function<bool(SceneObject&)>& visitor) const {
-    for (const auto* roots : {&m_sceneRoots, &m_keptRoots})
-        for (std::size_t i = 0; i < roots->size(); ++i)
-            if (!visit(*(*roots)[i], visitor)) return;
-}
-
-Component* World::find(const TypeDesc& type) const {
-    Component* found = nullptr;
-    forEachActiveComponent([&](Component& c) {
-        if (c.reflectedType().isA(type)) found = &c;
-        return found == nullptr;
-    });
-    return found;
-}
-
-Component* World::findIncludingInactive(const TypeDesc& type) const {
-    Component* found = nullptr;
-    forEachObject([&](SceneObject& object) {
-        if (!object.isDestroyQueued()) found = object.findComponent(type);
-        return found == nullptr;
-    });
-    return found;
-}
-
-std::size_t World::countIncludingInactive(const TypeDesc& type) const {
-    std::size_t count = 0;
-    forEachObject([&](SceneObject& object) {
-        if (object.isDestroyQueued()) return true;
-        for (Component* c : object.m_componentList)
-            if (c->reflectedType().isA(type) && !c->m_destroyQueued) ++count;
-        return true;
-    });
-    return count;
-}
-
-SceneObject* World::findObject(std::string_view name) const {
-    if (name.starts_with('/')) {
-        SceneObject* object = objectAtPath(name);
-        return object && isFindable(*object) ? object : nullptr;
+// Frees what retire() left, each list of siblings swept once, so tearing down a scene of n roots
+// costs n, not n squared.
+void World::freeRetired() {
+    for (HandleId id : m_retiredComponents) {
+        auto* component = static_cast<Component*>(resolveHandle(id));
+        if (!component) continue;
+        SceneObject& owner = component->object();
+        std::erase(owner.m_componentList, component);
+        std::erase_if(owner.m_components, [&](const auto& c) { return c.get() == component; });
     }
-    SceneObject* found = nullptr;
-    forEachObject([&](SceneObject& object) {
-        if (object.name() == name && isFindable(object)) found = &object;
-        return found == nullptr;
-    });
-    return found;
+    m_retiredComponents.clear();
+
+    std::vector<std::vector<std::unique_ptr<SceneObject>>*> lists;
+    for (HandleId id : m_retiredObjects) {
+        auto* object = static_cast<SceneObject*>(resolveHandle(id));
+        if (!object) continue;
+        bool freedWithAnAncestor = false;
+        for (const SceneObject* p = object->m_parent; p && !freedWithAnAncestor; p = p->m_parent)
+            freedWithAnAncestor = p->m_retired;
+        if (!freedWithAnAncestor) lists.push_back(&siblingsOf(*object));
+    }
+    m_retiredObjects.clear();
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    std::vector<std::unique_ptr<SceneObject>> freed;
+    for (auto* siblings : lists) {
+        std::size_t kept = 0;
+        for (auto& sibling : *siblings) {
+            if (sibling->m_retired)
+                freed.push_back(std::move(sibling));
+            else
+                (*siblings)[kept++] = std::move(sibling);
+        }
+        siblings->resize(kept);
+    }
+    if (!freed.empty()) structureChanged();
+    freed.clear();   // children and components go with their objects; their handles retire
 }
 
-SceneObject* World::findWithTag(std::string_view tag) const {
-    SceneObject* found = nullptr;
-    forEachObject([&](SceneObject& object) {
-        if (object.tag() == tag && isFindable(object)) found = &object;
-        return found == nullptr;
-    });
-    return found;
+// Runs when the outermost guard is released: the changes that had to wait for every walk to end.
+void World::settle() {
+    if (m_settling) return;
+    m_settling = true;
+    do {
+        freeRetired();
+        m_routines.collect();
+    } while (!m_inFrame && !m_tearingDown && performQueuedLoad());
+    m_settling = false;
 }
 
-std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
-    std::vector<SceneObject*> all;
-    forEachObject([&](SceneObject& object) {
-        if (object.tag() == tag && isFindable(object)) all.push_back(&object);
-        return true;
-    });
-    return all;
-}
-
-SceneObject* World::objectAtPath(std::string_view path) const {
-    if (path.starts_with('/')) path.remove_prefix(1);
-    std::size_t slash = path.find('/');
-    std::string_view rootName = path.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    for (const auto* roots : {&m_sceneRoots, &m_keptRoots})
-        for (const auto& root : *roots)
-            if (root->name() == rootName && !root->isDestroyQueued()) {
-                if (SceneObject* found = root->findDescendant(rest)) return found;
-            }
-    return nullptr;
-}
+// --- calls by method name -------------------------------------------------------------------------
 
 bool World::callByName(SceneObject& object, std::string_view method, std::span<const Value> args) {
     std::vector<Value> copied(args.begin(), args.end());
@@ -384,6 +390,7 @@ bool World::callByName(SceneObject& object, std::string_view method, std::span<c
 
 bool World::callByName(SceneObject& object, std::string_view method,
                         const std::function<std::vector<Value>(const MethodDesc&)>& argumentsFor) {
+    Guard guard(*this);
     // Gathered first: a receiver may add or remove components of the object.
     std::vector<std::pair<Component*, const MethodDesc*>> receivers;
     for (Component* c : object.m_componentList)
@@ -392,103 +399,6 @@ bool World::callByName(SceneObject& object, std::string_view method,
     bool received = false;
     for (auto [c, desc] : receivers) received = callMethod(*c, method, argumentsFor(*desc)) || received;
     return received;
-}
-
-// --- scenes -------------------------------------------------------------------------------------
-
-int World::activeSceneIndex() const {
-    const SceneEntry* entry = m_scenes.byName(m_activeScene);
-    return entry ? entry->buildIndex : -1;
-}
-
-bool World::loadScene(std::string_view nameOrIndex) {
-    const SceneEntry* entry = m_scenes.find(nameOrIndex);
-    if (!entry) {
-        Log::write("Scene '" + std::string(nameOrIndex) + "' is not in the scene list (" + m_scenes.describe() + ")");
-        return false;
-    }
-    if (m_inFrame) {
-        m_pendingLoad = entry;
-        return true;
-    }
-    return performLoad(*entry);
-}
-
-bool World::loadScene(int buildIndex) { return loadScene(std::to_string(buildIndex)); }
-
-std::unique_ptr<ScenePlan> World::readScene(const SceneEntry& entry) {
-    if (!m_source) {
-        Log::write("Scene " + entry.name + " cannot be loaded: no scene source is set");
-        return nullptr;
-    }
-    std::vector<std::string> errors;
-    std::unique_ptr<ScenePlan> plan = m_source->read(entry, errors);
-    for (const std::string& error : errors) Log::write(error);
-    if (!plan) Log::write("Scene " + entry.name + " was not loaded; the current scene stays");
-    return plan;
-}
-
-bool World::performLoad(const SceneEntry& entry) {
-    std::unique_ptr<ScenePlan> plan = readScene(entry);
-    return plan && performLoad(entry, std::move(plan));
-}
-
-bool World::performLoad(const SceneEntry& entry, std::unique_ptr<ScenePlan> plan) {
-    unloadScene();
-    m_activeScene = entry.name;
-    build([&] { return plan->build(*this); });
-    return true;
-}
-
-void World::unloadScene() {
-    while (!m_sceneRoots.empty()) destroyNow(*m_sceneRoots.back());
-    m_timedDestroys.clear();
-    destroyQueued();
-}
-
-std::shared_ptr<LoadOperation> World::loadSceneAsync(int buildIndex) {
-    return startAsyncLoad(m_scenes.byIndex(buildIndex), std::to_string(buildIndex));
-}
-
-std::shared_ptr<LoadOperation> World::loadSceneAsync(std::string_view name) {
-    return startAsyncLoad(m_scenes.find(name), name);
-}
-
-std::shared_ptr<LoadOperation> World::startAsyncLoad(const SceneEntry* entry, std::string_view asked) {
-    auto operation = std::make_shared<LoadOperation>();
-    if (!entry) {
-        std::string error = "Scene '" + std::string(asked) + "' is not in the scene list (" + m_scenes.describe() + ")";
-        Log::write(error);
-        operation->fail(error);
-        return operation;
-    }
-    m_asyncLoads.push_back({entry, operation, nullptr, 0});
-    return operation;
-}
-
-// One stage per frame, so that a loading screen sees the progress move: read and check the
-// file, then hold at 0.9 for a frame, then replace the scene.
-void World::advanceAsyncLoad() {
-    if (m_asyncLoads.empty()) return;
-    AsyncLoad& load = m_asyncLoads.front();
-    switch (load.stage++) {
-        case 0:
-            load.plan = readScene(*load.entry);
-            if (!load.plan) {
-                load.operation->fail("Scene " + load.entry->name + " could not be read");
-                m_asyncLoads.erase(m_asyncLoads.begin());
-                return;
-            }
-            load.operation->reportProgress(0.5f);
-            return;
-        case 1: load.operation->reportProgress(0.9f); return;
-        default: {
-            AsyncLoad finished = std::move(load);
-            m_asyncLoads.erase(m_asyncLoads.begin());
-            performLoad(*finished.entry, std::move(finished.plan));
-            finished.operation->finish();
-        }
-    }
 }
 
 }  // namespace zandor

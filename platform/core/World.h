@@ -1,33 +1,28 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/LoadOperation.h"
 #include "platform/core/Component.h"
+#include "platform/core/LoadOperation.h"
+#include "platform/core/Lookup.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneList.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Services.h"
 #include "platform/core/Time.h"
 #include "platform/core/TimedCalls.h"
+#include "platform/core/WorldSystem.h"
 
 namespace zandor {
-
-// An engine service stepped by the world: physics, navigation, the preferences writer.
-class WorldSystem {
-public:
-    virtual ~WorldSystem() = default;
-    virtual void fixedStep(World&, float /*seconds*/) {}   // after the components' fixed steps
-    virtual void frame(World&) {}                           // after the components' frame steps
-    virtual void endOfFrame(World&) {}                      // after destruction and scene loads
-};
 
 // The running game: the objects of the loaded scene, those kept across loads, time, timed calls,
 // step routines and scene loading. One frame, in order:
@@ -35,16 +30,38 @@ public:
 //   -> frame steps -> systems -> timed calls -> step routines -> late frame steps
 //   -> end of frame: timed and deferred destruction, scene loads, systems.
 // While the time scale is 0 timed calls and step routines stand still; real time runs on.
+//
+// Changes during traversal: while a guard is held (every step, binding, timed call, step
+// routine and its condition, call by name, and whatever the host or a script runs between
+// frames holds one), scene loads, freeing destroyed objects and removing ended routines wait,
+// and happen when the outermost guard is released. So no list is changed under the code that
+// walks it, and no object is freed under a step that runs on it.
 class World {
 public:
     World();
     World(const World&) = delete;
     ~World();
 
+    // Held around any call into game code from outside the frame: `World::Guard guard(world);`
+    class Guard {
+    public:
+        explicit Guard(World& world) : m_world(world) { ++world.m_guardDepth; }
+        ~Guard() {
+            if (--m_world.m_guardDepth == 0) m_world.settle();
+        }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+    private:
+        World& m_world;
+    };
+    bool isGuarded() const { return m_guardDepth > 0; }
+
     // --- objects -------------------------------------------------------------------------------
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
     // Destroyed at the end of the frame (or the next frame, when called between frames); with a
-    // delay, after that many seconds of game time. Lookups stop seeing it at once.
+    // delay, after that many seconds of game time. Lookups stop seeing it, and everything below
+    // it, at once.
     void destroy(SceneObject& object, float delaySeconds = 0);
     void destroy(Component& component);
     // Moves the object's root among the objects that survive single-mode scene loads.
@@ -59,14 +76,16 @@ public:
     void build(const std::function<std::vector<SceneObject*>()>& buildObjects);
     bool isBuilding() const { return m_building > 0; }
 
-    // --- lookups: objects active in the hierarchy, enabled components, hierarchy order ----------
+    // Visits every object, scene roots first, then kept roots, depth first; stops when `visit`
+    // returns false. Objects waiting for destruction are visited too.
+    void forEachObject(const std::function<bool(SceneObject&)>& visit) const;
+
+    // --- lookups (see Lookup.h for what they see), in hierarchy order -------------------------
     template <class T>
     T* find() const;
     template <class T>
     std::vector<T*> findAll() const;
     Component* find(const TypeDesc& type) const;
-    // Includes inactive objects and disabled components (scenario scripts, tools), not objects
-    // waiting for destruction.
     template <class T>
     T* findIncludingInactive() const;
     Component* findIncludingInactive(const TypeDesc& type) const;
@@ -76,10 +95,6 @@ public:
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
     SceneObject* objectAtPath(std::string_view path) const;    // inactive objects too
-
-    // Visits every object, scene roots first, then kept roots, depth first; stops when `visit`
-    // returns false.
-    void forEachObject(const std::function<bool(SceneObject&)>& visit) const;
 
     // --- calls by method name ---------------------------------------------------------------------
     // Calls the method on every component of the object that has it; logs when none has.
@@ -102,9 +117,10 @@ public:
     // --- scenes -------------------------------------------------------------------------------------
     SceneList& scenes() { return m_scenes; }
     void setSceneSource(SceneSource* source) { m_source = source; }
-    // Single mode: everything not kept is destroyed and the scene's objects replace it. Called
-    // during a frame the load happens at the end of that frame. False when the scene is not in
-    // the list or cannot be read (the current scene stays).
+    // Single mode: everything not kept is destroyed and the scene's objects replace it. Asked
+    // for during a frame the load happens at the end of that frame; asked for under a guard
+    // between frames, when the guard is released. False when the scene is not in the list or,
+    // for a load done at once, cannot be read (the current scene stays).
     bool loadScene(std::string_view nameOrIndex);
     bool loadScene(int buildIndex);
     // Reads the scene over the next frames, reporting progress, then replaces the current one.
@@ -117,56 +133,63 @@ public:
     void addSystem(WorldSystem& system) { m_systems.push_back(&system); }
     void removeSystem(WorldSystem& system) { std::erase(m_systems, &system); }
 
-    // Engine services that components reach through their world (physics, navigation, audio,
-    // input...). The owner installs them and removes them before it goes; absent is nullptr.
     template <class S>
     void setService(S* service) {
-        if (service)
-            m_services[std::type_index(typeid(S))] = service;
-        else
-            m_services.erase(std::type_index(typeid(S)));
+        m_services.set(service);
     }
     template <class S>
     S* service() const {
-        auto it = m_services.find(std::type_index(typeid(S)));
-        return it == m_services.end() ? nullptr : static_cast<S*>(it->second);
+        return m_services.get<S>();
     }
 
 private:
     friend class SceneObject;
     friend class Component;
 
+    // lifecycle
     void componentAdded(Component& component);
     void componentEnabledChanged(Component& component);
     void objectActiveChanged(SceneObject& object);
     void refreshSubtree(SceneObject& object);
     void refreshComponent(Component& component);
-    void structureChanged() { m_dispatchDirty = true; }
+    void structureChanged();
+    void typeLacksStep(Component& component, std::uint8_t step);
 
+    // the frame
     void runStartSteps();
     void runFixedSteps();
-    template <class Step>
-    void dispatch(Step step);
-    void rebuildDispatchList();
-    void endFrame();
+    void dispatch(std::size_t list, void (Component::*run)());
+    void rebuildStepLists();
+    void collectSteppers(SceneObject& object);
+
+    // destruction
     void runTimedDestroys();
     void destroyQueued();
-    void destroyNow(SceneObject& object);
+    void retire(SceneObject& object);
+    void retire(Component& component);
     void runExitSteps(SceneObject& object);
     void runDestroySteps(SceneObject& object);
+    void retireRoots(std::vector<std::unique_ptr<SceneObject>>& roots);
+    void freeRetired();
+    void settle();
     std::vector<std::unique_ptr<SceneObject>>& siblingsOf(SceneObject& object);
     std::unique_ptr<SceneObject> takeOut(SceneObject& object);
 
-    bool performLoad(const SceneEntry& entry);
-    bool performLoad(const SceneEntry& entry, std::unique_ptr<ScenePlan> plan);
+    // scenes
+    void performLoad(const SceneEntry& entry, std::unique_ptr<ScenePlan> plan);
     std::unique_ptr<ScenePlan> readScene(const SceneEntry& entry);
-    void unloadScene();
     void advanceAsyncLoad();
     std::shared_ptr<LoadOperation> startAsyncLoad(const SceneEntry* entry, std::string_view asked);
+    bool performQueuedLoad();
 
+    // lookups
+    const std::vector<Component*>& ofType(const void* key, TypeIndex::Match match) const;
+    const std::vector<Component*>& ofType(const TypeDesc& type) const;
+    template <class T>
+    const std::vector<Component*>& ofClass() const {
+        return ofType(&detail::kTypeKey<T>, &detail::isOfClass<T>);
+    }
     bool visit(SceneObject& object, const std::function<bool(SceneObject&)>& visitor) const;
-    template <class F>
-    void forEachActiveComponent(F f) const;
 
     std::vector<std::unique_ptr<SceneObject>> m_sceneRoots;
     std::vector<std::unique_ptr<SceneObject>> m_keptRoots;
@@ -175,22 +198,43 @@ private:
     TimedCallQueue m_timedCalls;
     RoutineScheduler m_routines;
 
+    int m_guardDepth = 0;
+    bool m_settling = false;
+    bool m_tearingDown = false;
+    int m_building = 0;
+    bool m_inFrame = false;
+
     std::vector<HandleId> m_startQueue;
+    std::vector<HandleId> m_starting;
     std::vector<HandleId> m_destroyQueue;
+    std::vector<HandleId> m_destroying;
     struct TimedDestroy {
         double due;
         HandleId object;
     };
     std::vector<TimedDestroy> m_timedDestroys;
-    std::vector<Component*> m_dispatchList;
-    bool m_dispatchDirty = true;
-    int m_building = 0;
-    bool m_inFrame = false;
+    std::vector<HandleId> m_dueDestroys;
+    std::vector<HandleId> m_retiredObjects;
+    std::vector<HandleId> m_retiredComponents;
+
+    // The live, started components with each frame step (fixed, frame, late frame), in hierarchy
+    // order; rebuilt before a step when components joined or left.
+    static constexpr std::size_t kFixedList = 0, kFrameList = 1, kLateList = 2;
+    std::array<std::vector<Component*>, 3> m_stepLists;
+    bool m_stepListsDirty = true;
+    std::unordered_map<const std::type_info*, std::uint8_t> m_typeLacksSteps;
+    mutable TypeIndex m_typeIndex;
 
     SceneList m_scenes;
     SceneSource* m_source = nullptr;
     std::string m_activeScene;
-    const SceneEntry* m_pendingLoad = nullptr;
+    const SceneEntry* m_askedLoad = nullptr;   // a load asked for under a guard, not read yet
+    struct ReadyLoad {
+        const SceneEntry* entry = nullptr;
+        std::unique_ptr<ScenePlan> plan;
+        std::shared_ptr<LoadOperation> operation;   // of an asynchronous load, finished with it
+    };
+    ReadyLoad m_readyLoad;
     struct AsyncLoad {
         const SceneEntry* entry;
         std::shared_ptr<LoadOperation> operation;
@@ -200,51 +244,31 @@ private:
     std::vector<AsyncLoad> m_asyncLoads;
 
     std::vector<WorldSystem*> m_systems;
-    std::unordered_map<std::type_index, void*> m_services;
+    Services m_services;
 };
 
 // ---------------------------------------------------------------------------------------------
 
-template <class F>
-void World::forEachActiveComponent(F f) const {
-    forEachObject([&](SceneObject& object) {
-        if (!object.activeInTree() || object.isDestroyQueued()) return true;
-        for (Component* c : object.components())
-            if (c->enabled() && !c->m_destroyQueued && !f(*c)) return false;
-        return true;
-    });
-}
-
 template <class T>
 T* World::find() const {
-    T* found = nullptr;
-    forEachActiveComponent([&](Component& c) {
-        found = dynamic_cast<T*>(&c);
-        return found == nullptr;
-    });
-    return found;
+    for (Component* c : ofClass<T>())
+        if (isSeen(*c, Seen::Live)) return dynamic_cast<T*>(c);
+    return nullptr;
 }
 
 template <class T>
 std::vector<T*> World::findAll() const {
     std::vector<T*> all;
-    forEachActiveComponent([&](Component& c) {
-        if (auto* t = dynamic_cast<T*>(&c)) all.push_back(t);
-        return true;
-    });
+    for (Component* c : ofClass<T>())
+        if (isSeen(*c, Seen::Live)) all.push_back(dynamic_cast<T*>(c));
     return all;
 }
 
 template <class T>
 T* World::findIncludingInactive() const {
-    T* found = nullptr;
-    forEachObject([&](SceneObject& object) {
-        if (object.isDestroyQueued()) return true;
-        for (Component* c : object.components())
-            if ((found = dynamic_cast<T*>(c))) return false;
-        return true;
-    });
-    return found;
+    for (Component* c : ofClass<T>())
+        if (isSeen(*c, Seen::IncludingInactive)) return dynamic_cast<T*>(c);
+    return nullptr;
 }
 
 }  // namespace zandor

@@ -103,18 +103,34 @@ TEST_F(Lifecycle, AComponentDeactivatedBeforeItsFirstFrameStartsWhenItIsBack) {
 
 TEST_F(Lifecycle, DestructionWaitsForTheEndOfTheFrameAndEmptiesEveryReference) {
     SceneObject& o = add("Doomed");
-    add("Child", &o);
+    SceneObject& child = add("Child", &o);
+    add("Hidden", &child, false);
+    child.setTag("Enemy");
     Ref<SceneObject> object = &o;
     Ref<Recorder> component = o.getComponent<Recorder>();
+    Ref<Recorder> childComponent = child.getComponent<Recorder>();
     world.step(1.0 / 60);
     journal.clear();
 
     world.destroy(o);
     EXPECT_TRUE(object) << "still there until the frame ends";
-    EXPECT_EQ(world.findObject("Doomed"), nullptr) << "but lookups no longer see it";
+    // But lookups no longer see it, nor anything below it, inactive or not.
+    EXPECT_EQ(world.findObject("Doomed"), nullptr);
+    EXPECT_EQ(world.findObject("Child"), nullptr);
+    EXPECT_EQ(world.findObject("/Doomed/Child"), nullptr);
+    EXPECT_EQ(world.objectAtPath("/Doomed/Child/Hidden"), nullptr);
+    EXPECT_EQ(world.findWithTag("Enemy"), nullptr);
+    EXPECT_TRUE(world.findAllWithTag("Enemy").empty());
+    EXPECT_EQ(world.find<Recorder>(), nullptr);
+    EXPECT_TRUE(world.findAll<Recorder>().empty());
+    EXPECT_EQ(world.findIncludingInactive<Recorder>(), nullptr);
+    EXPECT_EQ(world.findIncludingInactive(typeOf<Recorder>()), nullptr);
+    EXPECT_EQ(world.countIncludingInactive(typeOf<Recorder>()), 0u);
+    EXPECT_TRUE(childComponent) << "its handles read until the end of the frame";
     world.step(1.0 / 60);
     EXPECT_FALSE(object);
     EXPECT_FALSE(component);
+    EXPECT_FALSE(childComponent);
     EXPECT_EQ(journal, (Journal{"Doomed:deactivate", "Child:deactivate", "Doomed:destroy", "Child:destroy"}));
 }
 
@@ -136,6 +152,9 @@ TEST_F(Lifecycle, ADestroyedComponentLeavesItsObjectStanding) {
     SceneObject& o = add("O");
     Ref<Recorder> recorder = o.getComponent<Recorder>();
     world.destroy(*recorder);
+    EXPECT_EQ(world.findIncludingInactive<Recorder>(), nullptr) << "lookups skip it at once";
+    EXPECT_EQ(world.findIncludingInactive(typeOf<Recorder>()), nullptr);
+    EXPECT_EQ(world.countIncludingInactive(typeOf<Recorder>()), 0u);
     world.step(1.0 / 60);
     EXPECT_FALSE(recorder);
     EXPECT_EQ(world.findObject("O"), &o);
@@ -161,6 +180,20 @@ TEST_F(Lifecycle, LookupsSeeActiveObjectsOnlyInHierarchyOrder) {
     EXPECT_EQ(world.objectAtPath("/First/Hidden"), &hidden);
     EXPECT_EQ(world.findWithTag("Enemy"), &nested);
     EXPECT_EQ(world.findAllWithTag("Enemy"), (std::vector<SceneObject*>{&nested, &second}));
+}
+
+TEST_F(Lifecycle, LookupsByTypeFollowTheSceneAsItChanges) {
+    SceneObject& first = add("First");
+    EXPECT_EQ(world.find<Recorder>(), first.getComponent<Recorder>());
+    SceneObject& second = add("Second");
+    first.setActive(false);
+    EXPECT_EQ(world.find<Recorder>(), second.getComponent<Recorder>()) << "activity is read at each lookup";
+    SceneObject& earlier = add("Earlier", &first);
+    earlier.setParent(nullptr);
+    EXPECT_EQ(world.findAll<Recorder>(), (std::vector<Recorder*>{second.getComponent<Recorder>(), earlier.getComponent<Recorder>()}));
+    first.setActive(true);
+    EXPECT_EQ(world.findAll<Recorder>().front(), first.getComponent<Recorder>());
+    EXPECT_EQ(world.countIncludingInactive(typeOf<Recorder>()), 3u);
 }
 
 TEST_F(Lifecycle, ReparentingRefusesACycle) {

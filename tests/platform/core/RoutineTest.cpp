@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -55,7 +57,8 @@ public:
         co_await waitFor(child);
         note("child finished");
     }
-    static void describe(TypeBuilder<Walker>& type) { type.named("Walker"); }
+    void Mark() { note("mark"); }
+    static void describe(TypeBuilder<Walker>& type) { type.named("Walker").method("Mark", &Walker::Mark); }
 };
 
 class Routines : public ::testing::Test {
@@ -135,10 +138,42 @@ TEST_F(Routines, StoppingEveryRoutineOfAComponentEndsThemAll) {
 
 TEST_F(Routines, DeactivationStopsRoutinesButNotTimedCalls) {
     walker.startRoutine(walker.forever());
+    walker.callLater("Mark", 0.15f);
     object.setActive(false);
     object.setActive(true);
     frames(3);
-    EXPECT_EQ(walker.steps, (Steps{"tick@1"}));
+    EXPECT_EQ(walker.steps, (Steps{"tick@1", "mark@3"}));
+}
+
+TEST_F(Routines, AConditionMayStartOrStopRoutinesOrDeactivateTheirObject) {
+    struct Case {
+        const char* name;
+        std::function<void(Walker&, SceneObject&)> change;
+        std::size_t routinesLeft;
+    };
+    std::vector<Case> cases{
+        {"starts one", [](Walker& w, SceneObject&) { w.startRoutine(w.forever()); }, 9},
+        {"stops every one", [](Walker& w, SceneObject&) { w.stopAllRoutines(); }, 0},
+        {"deactivates the object", [](Walker&, SceneObject& o) { o.setActive(false); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.step(0.1);
+        SceneObject& o = w.createObject("Watcher");
+        Walker& watcher = o.addComponent<Walker>();
+        bool changed = false;
+        // The first condition changes the list while the rest of it is being checked.
+        auto once = [&] {
+            if (!std::exchange(changed, true)) c.change(watcher, o);
+            return false;
+        };
+        watcher.startRoutine([](auto condition) -> Routine { co_await waitUntil(condition); }(once));
+        for (int i = 0; i < 7; ++i) watcher.startRoutine(watcher.forever());
+        for (int i = 0; i < 3; ++i) w.step(0.1);
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(w.routines().count(), c.routinesLeft);
+    }
 }
 
 TEST_F(Routines, ARoutineCannotStartOnAnInactiveObject) {

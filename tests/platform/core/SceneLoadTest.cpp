@@ -65,6 +65,25 @@ public:
     }
 };
 
+// A splash scene that moves on from its own creation step, before the scene is even whole.
+class Forwarder : public Component {
+public:
+    static inline std::vector<std::string> journal;
+    std::string next;
+    static void describe(TypeBuilder<Forwarder>& type) { type.named("Forwarder"); }
+
+protected:
+    void onCreate() override {
+        journal.push_back(object().name() + ":create");
+        if (!next.empty()) {
+            world().loadScene(next);
+            journal.push_back(object().name() + ":asked");
+        }
+    }
+    void onActivate() override { journal.push_back(object().name() + ":activate"); }
+    void onDestroy() override { journal.push_back(object().name() + ":destroy"); }
+};
+
 class SceneLoading : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -115,6 +134,21 @@ TEST_F(SceneLoading, TheFirstCatalogueIsKeptAndLaterCopiesDestroyThemselves) {
     EXPECT_NE(world.objectAtPath("/GameRoot"), nullptr);
 }
 
+TEST_F(SceneLoading, ATimedDestructionOfAKeptObjectSurvivesALoad) {
+    world.loadScene("Menu");
+    Ref<SceneObject> kept = world.objectAtPath("/GameData");
+    Ref<SceneObject> menuRoot = world.objectAtPath("/MenuRoot");
+    world.destroy(*kept, 1.0f);
+    world.destroy(*menuRoot, 1.0f);
+    world.step(0.1);
+    world.loadScene("Game");
+    EXPECT_FALSE(menuRoot);
+    for (int i = 0; i < 8; ++i) world.step(0.1);
+    EXPECT_TRUE(kept);
+    for (int i = 0; i < 3; ++i) world.step(0.1);
+    EXPECT_FALSE(kept) << "destroyed on time, in the scene it was kept into";
+}
+
 TEST_F(SceneLoading, ASingletonReadsEmptyOnceItsObjectIsDestroyed) {
     world.loadScene("Menu");
     world.destroy(Catalogue::Instance->object());
@@ -142,6 +176,26 @@ TEST_F(SceneLoading, ALoadAskedForDuringAFrameHappensAtItsEnd) {
     EXPECT_TRUE(asker.stillThere);
     EXPECT_FALSE(menuRoot);
     EXPECT_EQ(world.activeSceneName(), "Game");
+}
+
+TEST_F(SceneLoading, ALoadAskedForByACreationStepBetweenFramesWaitsForTheSceneBeingBuilt) {
+    world.scenes().add("Splash", "scenes/Splash.json");
+    source.scenes["Splash"] = [](World& w) {
+        SceneObject& first = w.createObject("First");
+        first.addComponent<Forwarder>().next = "Game";
+        SceneObject& second = w.createObject("Second");
+        second.addComponent<Forwarder>();
+        return std::vector<SceneObject*>{&first, &second};
+    };
+    Forwarder::journal.clear();
+    EXPECT_TRUE(world.loadScene("Splash"));
+    // The splash is built whole and its steps run before it goes; then the asked-for scene stands.
+    EXPECT_EQ(Forwarder::journal, (std::vector<std::string>{"First:create", "First:asked", "First:activate",
+                                                            "Second:create", "Second:activate", "Second:destroy",
+                                                            "First:destroy"}));
+    EXPECT_EQ(world.activeSceneName(), "Game");
+    EXPECT_EQ(world.objectAtPath("/First"), nullptr);
+    EXPECT_NE(world.objectAtPath("/GameRoot"), nullptr);
 }
 
 TEST_F(SceneLoading, ABrokenSceneLeavesTheCurrentOneStanding) {

@@ -73,12 +73,32 @@ TEST(Time, BadScalesAndFrameTimesAreKeptInRange) {
     EXPECT_GT(time.fixedDeltaTime(), 0.0f);
 }
 
+TEST(Time, InsideAFixedStepTheFrameTimeIsTheFixedStep) {
+    // Code shared by the fixed and the frame step reads the time of the step it is in.
+    struct Stepper : Component {
+        static void describe(TypeBuilder<Stepper>& type) { type.named("Stepper"); }
+        std::vector<float> fixed, frame;
+        void onFixedStep() override { fixed.push_back(world().time().deltaTime()); }
+        void onFrame() override { frame.push_back(world().time().deltaTime()); }
+    };
+    World world;
+    Stepper& s = world.createObject("S").addComponent<Stepper>();
+    for (int i = 0; i < 3; ++i) world.step(0.05);
+    ASSERT_FALSE(s.fixed.empty());
+    for (float seconds : s.fixed) EXPECT_FLOAT_EQ(seconds, 0.02f);
+    for (float seconds : s.frame) EXPECT_FLOAT_EQ(seconds, 0.05f);
+}
+
 // A component whose methods are called by name later.
 class Alarm : public Component {
 public:
+    static inline int ringsHeard = 0;   // outlives the alarm
     int rings = 0;
     int chimes = 0;
-    void Ring() { ++rings; }
+    void Ring() {
+        ++rings;
+        ++ringsHeard;
+    }
     void Chime() {
         if (++chimes == 3) cancelTimedCall("Chime");
     }
@@ -134,10 +154,23 @@ TEST_F(TimedCalls, CallsGoOnWhileTheObjectIsInactiveAndStandStillAtScaleZero) {
 }
 
 TEST_F(TimedCalls, CallsEndWithTheirComponent) {
+    Ref<Alarm> doomed = &object.addComponent<Alarm>();
     alarm.callLater("Ring", 1.0f);
-    world.destroy(object);
+    doomed->callLater("Ring", 1.0f);
+    doomed->callRepeating("Ring", 0.5f, 0.5f);
+    world.destroy(*doomed);
+    Alarm::ringsHeard = 0;
     run(2);
+    EXPECT_FALSE(doomed);
+    EXPECT_EQ(Alarm::ringsHeard, 1) << "only the call of the alarm that stayed";
+    EXPECT_EQ(alarm.rings, 1);
     EXPECT_EQ(world.timedCalls().size(), 0u);
+}
+
+TEST_F(TimedCalls, ARepeatingCallKeepsItsRateOverUnevenFrames) {
+    alarm.callRepeating("Ring", 1.0f, 1.0f);
+    for (double t = 0; t < 10.5 - 1e-9; t += 0.3) world.step(0.3);
+    EXPECT_EQ(alarm.rings, 10) << "due at 1, 2, ... 10 s, whatever frame each fell in";
 }
 
 TEST_F(TimedCalls, AnUnknownMethodIsALogLineAndNothingElse) {
