@@ -85,7 +85,11 @@ Game::Game(const Settings& settings)
 }
 
 void Game::step(double unscaledSeconds) {
-    m_ui->routeTouches(m_input);
+    {
+        // Buttons run game code from here, between frames: what they change waits for them.
+        World::Guard guard(*m_world);
+        m_ui->routeTouches(m_input);
+    }
     m_world->step(unscaledSeconds);
     m_input.beginFrame();
 }

@@ -357,6 +357,7 @@ ScenarioRunner::Outcome ScenarioRunner::evaluateResult(const Expectation& e) {
     Component* component = methodOwner(e.accessor, e.text, error);
     if (!component) return {false, error};
     Value result;
+    World::Guard guard(component->world());
     if (!callMethod(*component, e.text, e.args, &result)) return {false, "the call failed (see the log)"};
     return compare(result, e);
 }
