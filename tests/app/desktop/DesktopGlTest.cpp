@@ -18,17 +18,42 @@
 #include <cstdlib>
 #include <new>
 
+// Under AddressSanitizer the sanitizer owns operator new (memory it hands out in its libraries
+// must come back to it), so there is nothing to count there and the count's test is skipped.
+#define ZANDOR_COUNTS_ALLOCATIONS 1
+#if defined(__SANITIZE_ADDRESS__)
+#undef ZANDOR_COUNTS_ALLOCATIONS
+#define ZANDOR_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#undef ZANDOR_COUNTS_ALLOCATIONS
+#define ZANDOR_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+
+#if !ZANDOR_COUNTS_ALLOCATIONS
+// The GL driver's own allocations, made in a library that is unloaded when SDL quits, read as
+// leaks with no frame to match a suppression against (as for the screenshot test's game process);
+// our code's leaks are caught by the in-process tests of the other programs.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 namespace {
 
 thread_local long long t_allocations = 0;
+
+#if ZANDOR_COUNTS_ALLOCATIONS
 
 void* allocate(std::size_t size) {
     ++t_allocations;
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
+#endif
 
 }  // namespace
+
+#if ZANDOR_COUNTS_ALLOCATIONS
 
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
@@ -36,6 +61,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace zandor {
 
@@ -109,6 +135,7 @@ TEST_F(DesktopGl, AFullscreenSwitchAndBackKeepsTheWholePicture) {
 }
 
 TEST_F(DesktopGl, DrawingTheGameSceneUiInSteadyPlayAllocatesNothing) {
+    if (!ZANDOR_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizer";
     Game game({ZANDOR_CONTENT_DIR, std::nullopt});
     ASSERT_TRUE(game.ready());
     ASSERT_TRUE(game.world().loadScene("ZandorGame"));
