@@ -1,6 +1,6 @@
 // The UI's costs per frame: hit-testing one pointer event against a canvas of 500 elements
-// (budget 20 us) and laying that canvas out again after the screen changed size (budget 200 us),
-// on one core.
+// (budget 20 us), laying that canvas out again after the screen changed size (budget 200 us), and
+// a frame of its 250 buttons showing their state under the panels' canvas groups, on one core.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -100,6 +100,28 @@ void BM_LayOutAfterAScreenResize(benchmark::State& state) {
     state.counters["elements"] = static_cast<double>(menu.elements());
 }
 BENCHMARK(BM_LayOutAfterAScreenResize);
+
+// A frame in which nothing changes: every live button checks its state against the canvas
+// groups above it. The argument is how many plain objects stand between each panel and its
+// items, which is what the check walks through.
+void BM_ButtonsFrameUnderCanvasGroups(benchmark::State& state) {
+    MenuCanvas menu;
+    const auto extraDepth = static_cast<int>(state.range(0));
+    std::vector<SceneObject*> items;
+    menu.world.forEachObject([&](SceneObject& o) {
+        if (o.getComponent<Button>()) items.push_back(&o);
+        return true;
+    });
+    for (SceneObject* item : items) {
+        SceneObject* parent = item->parent();
+        for (int d = 0; d < extraDepth; ++d) parent = &menu.world.createObject("Wrapper", parent);
+        item->setParent(parent);
+    }
+    menu.world.step(1.0 / 60);
+    for (auto _ : state) menu.world.step(1.0 / 60);
+    state.counters["buttons"] = static_cast<double>(items.size());
+}
+BENCHMARK(BM_ButtonsFrameUnderCanvasGroups)->Arg(0)->Arg(6);
 
 }  // namespace
 }  // namespace zandor

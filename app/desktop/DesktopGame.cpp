@@ -2,6 +2,7 @@
 
 #include "app/desktop/AnimatorBridge.h"
 #include "app/desktop/FrameOverlay.h"
+#include "app/desktop/FramePacer.h"
 #include "app/desktop/InputMapper.h"
 #include "app/desktop/MutingMixer.h"
 #include "app/desktop/Painter2D.h"
@@ -39,18 +40,20 @@ double secondsBetween(Clock::time_point a, Clock::time_point b) {
 struct FrameTotals {
     long long frames = 0;
     double simulation = 0, rendering = 0, presenting = 0;
+    double screenshots = 0;   // writing them is left out of the run's time too
 
     void add(double sim, double render, double present) {
         ++frames;
         simulation += sim, rendering += render, presenting += present;
     }
     void report(double seconds) const {
+        seconds -= screenshots;
         if (frames == 0 || seconds <= 0) return;
         char line[200];
         const double n = static_cast<double>(frames);
         std::snprintf(
             line, sizeof line,
-            "Desktop: %lld frames in %.1f s (%.1f fps); per frame: simulation %.2f ms, rendering %.2f ms, "
+            "Desktop: %lld frames in %.1f s (%.2f fps); per frame: simulation %.2f ms, rendering %.2f ms, "
             "presenting %.2f ms",
             frames, seconds, n / seconds, simulation / n * 1000, rendering / n * 1000, presenting / n * 1000);
         Log::write(line);
@@ -75,7 +78,7 @@ private:
     bool handleFrontEndKey(const SDL_Event& event);
     void renderFrame(int width, int height);
     void takeScreenshot(const std::filesystem::path& file, bool quitAfter);
-    void sleepToFrameCap(Clock::time_point frameStart);
+    void sleepToFrameCap();
 
     const Game::Settings& m_settings;
     const DesktopOptions& m_options;
@@ -94,6 +97,7 @@ private:
     AnimatorBridge m_animators;
     FrameOverlay m_overlay;
     FrameTotals m_totals;
+    FramePacer m_pacer;
 
     bool m_running = true;
     bool m_minimised = false;
@@ -212,12 +216,12 @@ void DesktopGame::takeScreenshot(const std::filesystem::path& file, bool quitAft
     if (quitAfter) m_running = false;
 }
 
-void DesktopGame::sleepToFrameCap(Clock::time_point frameStart) {
+void DesktopGame::sleepToFrameCap() {
     // With vsync the swap waits for the display; without it (Xvfb, some drivers) this keeps the
     // game from spinning hundreds of frames a second for nothing.
     const double budget = 1.0 / std::max(m_window->refreshRate(), 30);
-    const auto due =
-        frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
+    const auto due = m_pacer.nextDue(
+        Clock::now(), std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget)));
     if (Clock::now() < due) std::this_thread::sleep_until(due);
 }
 
@@ -239,6 +243,7 @@ int DesktopGame::run() {
             // Paused: the world does not step (its time scale stays as the game set it).
             SDL_WaitEventTimeout(nullptr, 100);
             last = Clock::now();
+            m_pacer.restart();
             continue;
         }
         const PixelSize size = m_window->drawableSize();
@@ -261,6 +266,7 @@ int DesktopGame::run() {
         }
         // Writing a PNG takes longer than drawing the frame: it counts in no figure.
         const Clock::duration shotTime = Clock::now() - shotStart;
+        m_totals.screenshots += std::chrono::duration<double>(shotTime).count();
         // The frame's GL work is waited for only while someone reads the figures, so that the
         // split between rendering and presenting is true (drivers queue the work otherwise).
         if (m_overlay.visible) glFinish();
@@ -285,7 +291,7 @@ int DesktopGame::run() {
             secondsBetween(simulated, rendered) - std::chrono::duration<double>(shotTime).count();
         m_overlay.record(frameSeconds, simulation, rendering);
         m_totals.add(simulation, rendering, secondsBetween(rendered, presented));
-        sleepToFrameCap(frameStart);
+        sleepToFrameCap();
     }
     m_totals.report(secondsBetween(runStart, Clock::now()));
     return m_exitStatus;

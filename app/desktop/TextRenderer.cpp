@@ -51,6 +51,12 @@ bool TextRenderer::init(std::string& error) {
 
 std::vector<std::uint32_t> TextRenderer::decodeUtf8(std::string_view text) {
     std::vector<std::uint32_t> out;
+    decodeUtf8(text, out);
+    return out;
+}
+
+void TextRenderer::decodeUtf8(std::string_view text, std::vector<std::uint32_t>& out) {
+    out.clear();
     out.reserve(text.size());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
@@ -78,7 +84,6 @@ std::vector<std::uint32_t> TextRenderer::decodeUtf8(std::string_view text) {
         out.push_back(c);
         i += extra + 1;
     }
-    return out;
 }
 
 TextRenderer::Face* TextRenderer::face(const std::string& file, int faceIndex, int pixelSize) {
@@ -97,6 +102,7 @@ TextRenderer::Face* TextRenderer::face(const std::string& file, int faceIndex, i
 }
 
 TextRenderer::Face* TextRenderer::faceFor(std::string_view font, int pixelSize) {
+    if (auto it = m_faceOfFont.find(FontKeyView{font, pixelSize, 0}); it != m_faceOfFont.end()) return it->second;
     auto found = Resources::global().font(font);
     if (!found) {
         std::string name(font);
@@ -111,7 +117,10 @@ TextRenderer::Face* TextRenderer::faceFor(std::string_view font, int pixelSize) 
         }
         return nullptr;
     }
-    return face(found->file.string(), found->faceIndex, pixelSize);
+    Face* chosen = face(found->file.string(), found->faceIndex, pixelSize);
+    // Only faces that opened are kept by name: a missing font is asked for again (and was said once).
+    if (chosen) m_faceOfFont.emplace(FontKey{std::string(font), pixelSize, 0}, chosen);
+    return chosen;
 }
 
 bool TextRenderer::provides(std::string_view font, std::uint32_t codepoint, int pixelSize) {
@@ -147,7 +156,8 @@ bool TextRenderer::place(int width, int height, int& x, int& y) {
     return true;
 }
 
-const TextRenderer::Glyph* TextRenderer::render(Face& face, const std::string& key, std::uint32_t codepoint) {
+const TextRenderer::Glyph* TextRenderer::render(Face& face, const FontKeyView& key) {
+    const std::uint32_t codepoint = key.codepoint;
     Glyph glyph;
     int minx = 0, maxx = 0, miny = 0, maxy = 0;
     if (TTF_GlyphMetrics32(face.font, codepoint, &minx, &maxx, &miny, &maxy, &glyph.advance) != 0)
@@ -174,12 +184,12 @@ const TextRenderer::Glyph* TextRenderer::render(Face& face, const std::string& k
     }
     if (rgba) SDL_FreeSurface(rgba);
     if (rendered) SDL_FreeSurface(rendered);
-    return &m_glyphs.emplace(key, glyph).first->second;
+    return &m_glyphs.emplace(FontKey{std::string(key.font), key.pixelSize, codepoint}, glyph).first->second;
 }
 
 const TextRenderer::Glyph* TextRenderer::glyph(std::string_view font, std::uint32_t codepoint,
                                                int pixelSize) {
-    std::string key = std::string(font) + "|" + std::to_string(pixelSize) + "|" + std::to_string(codepoint);
+    const FontKeyView key{font, pixelSize, codepoint};
     if (auto it = m_glyphs.find(key); it != m_glyphs.end()) return &it->second;
     Face* chosen = faceFor(font, pixelSize);
     if (!chosen || !TTF_GlyphIsProvided32(chosen->font, codepoint)) {
@@ -194,52 +204,61 @@ const TextRenderer::Glyph* TextRenderer::glyph(std::string_view font, std::uint3
     }
     // No font has it: the asked font's own missing-glyph box says so, rather than nothing.
     if (!chosen) return nullptr;
-    return render(*chosen, key, codepoint);
+    return render(*chosen, key);
 }
 
-std::vector<TextRenderer::Line> TextRenderer::layout(const std::vector<std::uint32_t>& text,
-                                                     std::string_view font, int pixelSize, float maxWidth) {
-    std::vector<Line> lines(1);
+TextRenderer::Line& TextRenderer::startLine() {
+    if (m_lineCount == m_lines.size()) m_lines.emplace_back();
+    Line& line = m_lines[m_lineCount++];
+    line.glyphs.clear();
+    line.width = 0;
+    return line;
+}
+
+void TextRenderer::layout(std::string_view font, int pixelSize, float maxWidth) {
+    m_lineCount = 0;
+    startLine();
     std::size_t lastBreak = 0;  // index into the current line's glyphs after a space, 0: none
     float pen = 0;
-    for (std::uint32_t c : text) {
+    for (std::uint32_t c : m_codepoints) {
         if (c == '\n') {
-            lines.emplace_back();
+            startLine();
             pen = 0;
             lastBreak = 0;
             continue;
         }
         const Glyph* g = glyph(font, c, pixelSize);
         if (!g) continue;
-        Line& line = lines.back();
-        bool overflows =
-            maxWidth > 0 && pen + static_cast<float>(g->advance) > maxWidth && !line.glyphs.empty();
+        const std::size_t full = m_lineCount - 1;
+        bool overflows = maxWidth > 0 && pen + static_cast<float>(g->advance) > maxWidth &&
+                         !m_lines[full].glyphs.empty();
         if (overflows && c != ' ') {
-            Line next;
-            std::size_t cut = isWide(c) ? line.glyphs.size() : lastBreak;
-            if (cut > 0 && cut <= line.glyphs.size()) {
-                float shift = cut < line.glyphs.size() ? line.glyphs[cut].second : pen;
-                for (std::size_t i = cut; i < line.glyphs.size(); ++i)
-                    next.glyphs.emplace_back(line.glyphs[i].first, line.glyphs[i].second - shift);
-                line.glyphs.resize(cut);
+            const std::size_t size = m_lines[full].glyphs.size();
+            std::size_t cut = isWide(c) ? size : lastBreak;
+            if (cut > 0 && cut <= size) {
+                float shift = cut < size ? m_lines[full].glyphs[cut].second : pen;
+                startLine();  // may move the lines: both are taken by index after it
+                auto& from = m_lines[full].glyphs;
+                auto& to = m_lines[full + 1].glyphs;
+                for (std::size_t i = cut; i < from.size(); ++i) to.emplace_back(from[i].first, from[i].second - shift);
+                from.resize(cut);
                 pen -= shift;
-                lines.push_back(std::move(next));
                 lastBreak = 0;
             }
         }
-        Line& current = lines.back();
+        Line& current = m_lines[m_lineCount - 1];
         current.glyphs.emplace_back(g, pen);
         pen += static_cast<float>(g->advance);
         if (c == ' ' || isWide(c)) lastBreak = current.glyphs.size();
     }
-    for (Line& line : lines) {
+    for (std::size_t i = 0; i < m_lineCount; ++i) {
+        Line& line = m_lines[i];
         // Trailing spaces do not count towards the width, so centred text is centred.
         while (!line.glyphs.empty() && line.glyphs.back().first->texture == 0) line.glyphs.pop_back();
         line.width = line.glyphs.empty()
                          ? 0
                          : line.glyphs.back().second + static_cast<float>(line.glyphs.back().first->advance);
     }
-    return lines;
 }
 
 std::pair<float, float> TextRenderer::measure(std::string_view utf8, std::string_view font, int pixelSize) {
@@ -247,10 +266,11 @@ std::pair<float, float> TextRenderer::measure(std::string_view utf8, std::string
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     Face* f = faceFor(font, pixelSize);
     if (!f) return {0, 0};
-    std::vector<Line> lines = layout(decodeUtf8(utf8), font, pixelSize, 0);
+    decodeUtf8(utf8, m_codepoints);
+    layout(font, pixelSize, 0);
     float width = 0;
-    for (const Line& line : lines) width = std::max(width, line.width);
-    return {width, static_cast<float>(lines.size() * static_cast<std::size_t>(f->lineHeight))};
+    for (std::size_t i = 0; i < m_lineCount; ++i) width = std::max(width, m_lines[i].width);
+    return {width, static_cast<float>(m_lineCount * static_cast<std::size_t>(f->lineHeight))};
 }
 
 void TextRenderer::draw(Painter2D& painter, std::string_view utf8, std::string_view font, int pixelSize,
@@ -259,12 +279,14 @@ void TextRenderer::draw(Painter2D& painter, std::string_view utf8, std::string_v
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     Face* f = faceFor(font, pixelSize);
     if (!f) return;
-    std::vector<Line> lines = layout(decodeUtf8(utf8), font, pixelSize, placement.wrap ? width : 0);
+    decodeUtf8(utf8, m_codepoints);
+    layout(font, pixelSize, placement.wrap ? width : 0);
     const float lineHeight = static_cast<float>(f->lineHeight);
-    const float block = lineHeight * static_cast<float>(lines.size());
+    const float block = lineHeight * static_cast<float>(m_lineCount);
     // From the box's top: the vertical placement shares out the room left over.
     float top = y + height - (height - block) * (1 - placement.vertical);
-    for (const Line& line : lines) {
+    for (std::size_t i = 0; i < m_lineCount; ++i) {
+        const Line& line = m_lines[i];
         float left = std::round(x + (width - line.width) * placement.horizontal);
         float lineTop = std::round(top);
         for (const auto& [g, penX] : line.glyphs) {

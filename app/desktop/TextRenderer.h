@@ -48,6 +48,8 @@ public:
     bool provides(std::string_view font, std::uint32_t codepoint, int pixelSize);
 
     static std::vector<std::uint32_t> decodeUtf8(std::string_view text);
+    // The same into a buffer the caller keeps (its capacity is reused).
+    static void decodeUtf8(std::string_view text, std::vector<std::uint32_t>& out);
 
 private:
     struct Glyph {
@@ -65,23 +67,50 @@ private:
         std::vector<std::pair<const Glyph*, float>> glyphs;  // glyph and its x from the line start
         float width = 0;
     };
+    // A font by name at a pixel size, and a character of it (0 for the font itself). Looked up
+    // through a view, so that finding what is cached builds no string.
+    struct FontKey {
+        std::string font;
+        int pixelSize = 0;
+        std::uint32_t codepoint = 0;
+    };
+    struct FontKeyView {
+        std::string_view font;
+        int pixelSize = 0;
+        std::uint32_t codepoint = 0;
+    };
+    struct FontKeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return std::tuple(a.pixelSize, a.codepoint, std::string_view(a.font)) <
+                   std::tuple(b.pixelSize, b.codepoint, std::string_view(b.font));
+        }
+    };
 
     Face* face(const std::string& file, int faceIndex, int pixelSize);
     Face* faceFor(std::string_view font, int pixelSize);
     // The glyph of a character, from the font or a fallback that has it; nullptr for none.
     const Glyph* glyph(std::string_view font, std::uint32_t codepoint, int pixelSize);
-    const Glyph* render(Face& face, const std::string& key, std::uint32_t codepoint);
+    const Glyph* render(Face& face, const FontKeyView& key);
     bool place(int width, int height, int& x, int& y);
-    std::vector<Line> layout(const std::vector<std::uint32_t>& text, std::string_view font, int pixelSize,
-                             float maxWidth);
+    // Lays m_codepoints out into m_lines[0, m_lineCount).
+    void layout(std::string_view font, int pixelSize, float maxWidth);
+    Line& startLine();
 
     bool m_ready = false;
     std::map<std::tuple<std::string, int, int>, Face> m_faces;  // file, face index, pixel size
-    std::map<std::string, Glyph, std::less<>> m_glyphs;         // "font|size|codepoint"
+    std::map<FontKey, Face*, FontKeyLess> m_faceOfFont;          // the faces found by font name
+    std::map<FontKey, Glyph, FontKeyLess> m_glyphs;
     std::map<std::string, bool, std::less<>> m_warned;
     // The atlas pages: shelves packed left to right, bottom to top.
     std::vector<unsigned> m_pages;
     int m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
+    // What each text is decoded and laid out into, kept from text to text so that steady frames
+    // allocate nothing.
+    std::vector<std::uint32_t> m_codepoints;
+    std::vector<Line> m_lines;
+    std::size_t m_lineCount = 0;
 };
 
 }  // namespace zandor

@@ -1,5 +1,7 @@
 #include "app/desktop/Window.h"
 
+#include "app/desktop/GlSurface.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -75,12 +77,15 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
                 std::to_string(epoxy_gl_version() % 10) + "; update the graphics driver or use --headless";
         return nullptr;
     }
+    window->m_surface = std::make_unique<GlSurface>(window->m_window);
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     window->m_glVersion = version ? version : "?";
     // Adaptive vsync first (a late frame tears instead of waiting a whole refresh), then plain.
     window->m_vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     return window;
 }
+
+Window::Window() = default;
 
 Window::~Window() {
     if (m_context) SDL_GL_DeleteContext(m_context);
@@ -89,21 +94,35 @@ Window::~Window() {
 }
 
 PixelSize Window::drawableSize() const {
+    if (auto real = m_surface ? m_surface->size() : std::nullopt) return *real;
     PixelSize size;
     SDL_GL_GetDrawableSize(m_window, &size.width, &size.height);
     return size;
 }
 
 PixelSize Window::windowSize() const {
-    PixelSize size;
-    SDL_GetWindowSize(m_window, &size.width, &size.height);
-    return size;
+    PixelSize window, drawable;
+    SDL_GetWindowSize(m_window, &window.width, &window.height);
+    SDL_GL_GetDrawableSize(m_window, &drawable.width, &drawable.height);
+    const PixelSize real = drawableSize();
+    if (real == drawable || drawable.width <= 0 || drawable.height <= 0) return window;
+    // The pointer moves over the window that is really there: scale SDL's figure to the surface.
+    return {static_cast<int>(static_cast<long long>(window.width) * real.width / drawable.width),
+            static_cast<int>(static_cast<long long>(window.height) * real.height / drawable.height)};
 }
 
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void Window::toggleFullscreen() {
-    SDL_SetWindowFullscreen(m_window, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!fullscreen()) {
+        m_windowed = windowSize();
+        SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(m_window, 0);
+    // Without a window manager SDL would go on believing in the desktop's size; asking for the
+    // old size again brings its figures back to the window's.
+    if (m_windowed.width > 0 && m_windowed.height > 0) SDL_SetWindowSize(m_window, m_windowed.width, m_windowed.height);
 }
 
 void Window::swap() { SDL_GL_SwapWindow(m_window); }

@@ -8,8 +8,11 @@ struct SDL_Window;
 
 namespace zandor {
 
+class GlSurface;
+
 struct PixelSize {
     int width = 0, height = 0;
+    bool operator==(const PixelSize&) const = default;
 };
 
 struct WindowSettings {
@@ -32,9 +35,14 @@ public:
     Window& operator=(const Window&) = delete;
 
     SDL_Window* handle() const { return m_window; }
-    PixelSize drawableSize() const;  // GL pixels
-    PixelSize windowSize() const;    // screen coordinates, as mouse events give them
+    // GL pixels of the surface really drawn into: what the viewport and the UI must use.
+    PixelSize drawableSize() const;
+    // Screen coordinates, as mouse events give them; in the same proportion to the drawable size
+    // as SDL reports, even while SDL's own figures run ahead of the surface.
+    PixelSize windowSize() const;
     bool fullscreen() const;
+    // Fullscreen at the desktop's size, or back to the window as it was. Where no window manager
+    // carries the switch out, the surface keeps its size and the whole picture is drawn in it.
     void toggleFullscreen();
     void swap();
 
@@ -45,10 +53,12 @@ public:
     const std::string& glVersion() const { return m_glVersion; }
 
 private:
-    Window() = default;
+    Window();
 
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;  // SDL_GLContext
+    std::unique_ptr<GlSurface> m_surface;
+    PixelSize m_windowed;   // the window's size before it went fullscreen
     bool m_vsync = false;
     std::string m_driver;
     std::string m_glVersion;

@@ -12,14 +12,19 @@ namespace zandor {
 namespace {
 
 const CanvasGroup* enabledGroup(const SceneObject& object) {
+    // The class is final: its reflected type tells it apart, cheaper than a cast.
+    static const TypeDesc& groupType = typeOf<CanvasGroup>();
     for (Component* c : object.components())
-        if (auto* group = dynamic_cast<const CanvasGroup*>(c); group && group->enabled()) return group;
+        if (&c->reflectedType() == &groupType && c->enabled()) return static_cast<const CanvasGroup*>(c);
     return nullptr;
 }
 
 }  // namespace
 
-void CanvasGroup::changed() { notifyUiLayoutChanged(world()); }
+void CanvasGroup::changed() {
+    s_version.fetch_add(1, std::memory_order_relaxed);
+    notifyUiLayoutChanged(world());
+}
 
 void CanvasGroup::setAlpha(float alpha) {
     if (std::isnan(alpha)) return;
@@ -48,16 +53,11 @@ CanvasGroup::Effect CanvasGroup::combine(const Effect& above) const {
 }
 
 CanvasGroup::Effect CanvasGroup::effectOn(const SceneObject& object) {
-    // Collected upwards, applied downwards: the same order as the layout walk.
-    std::vector<const CanvasGroup*> groups;
-    for (const SceneObject* o = &object; o; o = o->parent())
-        if (const CanvasGroup* group = enabledGroup(*o)) {
-            groups.push_back(group);
-            if (group->ignoreParentGroups()) break;
-        }
-    Effect effect;
-    for (auto it = groups.rbegin(); it != groups.rend(); ++it) effect = (*it)->combine(effect);
-    return effect;
+    // Applied from the top down, the same order as the layout walk.
+    const CanvasGroup* group = enabledGroup(object);
+    if (group && group->ignoreParentGroups()) return group->combine({});
+    const Effect above = object.parent() ? effectOn(*object.parent()) : Effect{};
+    return group ? group->combine(above) : above;
 }
 
 const CanvasGroup* CanvasGroup::lockingGroup(const SceneObject& object) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "platform/core/Component.h"
 
 namespace zandor {
@@ -31,6 +34,10 @@ public:
     static Effect effectOn(const SceneObject& object);
     // The nearest enabled group, on the object or above it, that forbids interaction (or null).
     static const CanvasGroup* lockingGroup(const SceneObject& object);
+    // Moves on whenever any group changes (a field, enabled, activation, in any world), so that
+    // what was read from the groups above an object can be kept until then. Moving a group to
+    // another parent is not seen here: readers also check the chain of parents they read through.
+    static std::uint64_t version() { return s_version.load(std::memory_order_relaxed); }
 
     static void describe(TypeBuilder<CanvasGroup>& type);
 
@@ -40,6 +47,8 @@ protected:
 
 private:
     void changed();
+
+    static inline std::atomic<std::uint64_t> s_version{0};
 
     float m_alpha = 1;
     bool m_interactable = true;

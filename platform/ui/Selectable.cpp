@@ -6,6 +6,18 @@
 
 namespace zandor {
 
+namespace {
+
+// One number for the chain of parents above an object: a new parent anywhere on it changes it.
+std::uintptr_t parentChainKey(const SceneObject& object) {
+    std::uintptr_t key = 0;
+    for (const SceneObject* o = object.parent(); o; o = o->parent())
+        key = key * 1000003u ^ reinterpret_cast<std::uintptr_t>(o);
+    return key;
+}
+
+}  // namespace
+
 const char* selectionStateName(SelectionState state) {
     switch (state) {
         case SelectionState::Normal: return "Normal";
@@ -21,8 +33,15 @@ void Selectable::setInteractable(bool interactable) {
     refreshTransition();
 }
 
-bool Selectable::isInteractable() const {
-    return m_interactable && enabled() && CanvasGroup::effectOn(object()).interactable;
+bool Selectable::isInteractable() const { return m_interactable && enabled() && groupsAllow(); }
+
+bool Selectable::groupsAllow() const {
+    const std::uint64_t version = CanvasGroup::version();
+    const std::uintptr_t parents = parentChainKey(object());
+    GroupsSeen& seen = m_groupsSeen;
+    if (!seen.known || seen.version != version || seen.parents != parents)
+        seen = {true, version, parents, CanvasGroup::effectOn(object()).interactable};
+    return seen.allow;
 }
 
 std::string Selectable::whyNotInteractable() const {

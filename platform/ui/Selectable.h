@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,17 @@ protected:
     void onLateFrame() override;   // catches canvas groups that changed since the last frame
 
 private:
+    // Whether the canvas groups above allow it, read again only when a group or the chain of
+    // parents changed since: a live button asks every frame.
+    bool groupsAllow() const;
+
+    struct GroupsSeen {
+        bool known = false;
+        std::uint64_t version = 0;   // CanvasGroup::version() when read
+        std::uintptr_t parents = 0;  // the chain of parents it was read through
+        bool allow = true;
+    };
+    mutable GroupsSeen m_groupsSeen;
     bool m_interactable = true;
     bool m_pressed = false;
     bool m_hovered = false;

@@ -103,8 +103,8 @@ void UiEvents::canvasDeactivated(Canvas& canvas) {
 
 // --- layout -------------------------------------------------------------------------------------
 
-std::vector<std::size_t> UiEvents::hierarchyKey(const SceneObject& object) const {
-    std::vector<std::size_t> key;
+void UiEvents::hierarchyKey(const SceneObject& object, std::vector<std::size_t>& key) const {
+    key.clear();
     for (const SceneObject* o = &object; o; o = o->parent()) {
         std::size_t index = 0;
         if (const SceneObject* parent = o->parent()) {
@@ -124,7 +124,6 @@ std::vector<std::size_t> UiEvents::hierarchyKey(const SceneObject& object) const
         key.push_back(index);
     }
     std::reverse(key.begin(), key.end());
-    return key;
 }
 
 void UiEvents::ensureLayout() {
@@ -132,11 +131,7 @@ void UiEvents::ensureLayout() {
     m_dirty = false;
     m_elements.clear();
 
-    struct Root {
-        Canvas* canvas;
-        std::vector<std::size_t> key;
-    };
-    std::vector<Root> roots;
+    m_rootCount = 0;
     std::erase_if(m_canvases, [](const Ref<Canvas>& c) { return !c; });
     for (const Ref<Canvas>& ref : m_canvases) {
         Canvas* canvas = ref.get();
@@ -144,14 +139,25 @@ void UiEvents::ensureLayout() {
         bool nested = false;
         for (const SceneObject* o = canvas->object().parent(); o && !nested; o = o->parent())
             if (const Canvas* outer = o->getComponent<Canvas>()) nested = outer->enabled();
-        if (!nested) roots.push_back({canvas, hierarchyKey(canvas->object())});
+        if (nested) continue;
+        if (m_rootCount == m_roots.size()) m_roots.emplace_back();
+        RootCanvas& root = m_roots[m_rootCount++];
+        root.canvas = canvas;
+        root.order = m_rootCount;
+        hierarchyKey(canvas->object(), root.key);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+    // A plain sort swaps the keys' buffers around where a stable one would allocate; the order
+    // they were known in settles ties as a stable sort would.
+    const auto end = m_roots.begin() + static_cast<std::ptrdiff_t>(m_rootCount);
+    std::sort(m_roots.begin(), end, [](const RootCanvas& a, const RootCanvas& b) {
         if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
-        return a.key < b.key;
+        if (a.key != b.key) return a.key < b.key;
+        return a.order < b.order;
     });
-    for (const Root& root : roots)
+    for (auto it = m_roots.begin(); it != end; ++it) {
+        const RootCanvas& root = *it;
         layOut(root.canvas->object(), root.canvas->rootFrame(m_screen), {}, *root.canvas, true);
+    }
 }
 
 void UiEvents::layOut(SceneObject& object, const UiFrame& parent, CanvasGroup::Effect effect, const Canvas& canvas,

@@ -128,7 +128,8 @@ private:
     void ensureLayout();
     void layOut(SceneObject& object, const UiFrame& parent, CanvasGroup::Effect effect, const Canvas& canvas,
                 bool isCanvasObject);
-    std::vector<std::size_t> hierarchyKey(const SceneObject& object) const;
+    // Where the object sits in the world's tree: its index among its siblings at each level.
+    void hierarchyKey(const SceneObject& object, std::vector<std::size_t>& key) const;
 
     bool acceptEvent(const char* what, int pointerId, Vec2 position) const;
     void moveTo(PointerState& state, int pointerId, Vec2 position);
@@ -146,6 +147,14 @@ private:
     std::vector<Ref<Canvas>> m_canvases;
     std::vector<UiElement> m_elements;
     bool m_dirty = true;
+    // The canvases to lay out, in draw order; kept between layouts with their keys' capacity.
+    struct RootCanvas {
+        Canvas* canvas = nullptr;
+        std::vector<std::size_t> key;
+        std::size_t order = 0;   // among the known canvases, for two on one object
+    };
+    std::vector<RootCanvas> m_roots;
+    std::size_t m_rootCount = 0;
 
     std::map<int, PointerState> m_pointers;   // a map: states stay put while others come and go
     std::vector<std::pair<Ref<SceneObject>, int>> m_scriptPresses;

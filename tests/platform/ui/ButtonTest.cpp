@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/ui/CanvasGroup.h"
@@ -163,6 +165,60 @@ TEST_F(ButtonOnCanvas, ALockedCanvasGroupShowsAsDisabledByTheNextFrame) {
     panel.setInteractable(true);
     scene.world.step(1.0 / 60);
     EXPECT_EQ(image.tint(), button.normalColor);
+}
+
+// The button keeps what the groups above it allow between frames: every way a group can come to
+// lock it, or stop locking it, must be seen by the next question, without a frame in between.
+TEST(Button, ACanvasGroupSwitchedAboveItIsSeenAtOnce) {
+    struct Scene {
+        UiScene ui;
+        SceneObject& panel = ui.element("Panel", {0, 0, 400, 400});
+        SceneObject& locked = ui.element("Locked", {400, 0, 400, 400});
+        SceneObject& inner = ui.element("Inner", {0, 0, 300, 300}, &panel);
+        Button& button = ui.button("B", {0, 0, 100, 100}, &inner);
+        CanvasGroup& panelGroup = panel.addComponent<CanvasGroup>();
+        CanvasGroup& lockedGroup = locked.addComponent<CanvasGroup>();
+        Scene() { lockedGroup.setInteractable(false); }
+    };
+    using Change = std::function<void(Scene&)>;
+    struct Case {
+        const char* name;
+        Change prepare, lock, unlock;
+    };
+    const Change nothing = [](Scene&) {};
+    const Case cases[] = {
+        {"its interactable flag", nothing, [](Scene& s) { s.panelGroup.setInteractable(false); },
+         [](Scene& s) { s.panelGroup.setInteractable(true); }},
+        {"its component enabled",
+         [](Scene& s) {
+             s.panelGroup.setInteractable(false);
+             s.panelGroup.setEnabled(false);
+         },
+         [](Scene& s) { s.panelGroup.setEnabled(true); }, [](Scene& s) { s.panelGroup.setEnabled(false); }},
+        {"the button's parent moved under a locked group", nothing, [](Scene& s) { s.inner.setParent(&s.locked); },
+         [](Scene& s) { s.inner.setParent(&s.panel); }},
+        {"a parent further up moved under a locked group", nothing, [](Scene& s) { s.panel.setParent(&s.locked); },
+         [](Scene& s) { s.panel.setParent(&s.ui.canvasObject); }},
+        {"a group below stops ignoring its locked parents",
+         [](Scene& s) {
+             s.panel.setParent(&s.locked);
+             s.panelGroup.setIgnoreParentGroups(true);
+         },
+         [](Scene& s) { s.panelGroup.setIgnoreParentGroups(false); },
+         [](Scene& s) { s.panelGroup.setIgnoreParentGroups(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        c.prepare(s);
+        s.ui.world.step(1.0 / 60);
+        ASSERT_EQ(s.button.state(), SelectionState::Normal);
+        c.lock(s);
+        EXPECT_EQ(s.button.state(), SelectionState::Disabled);
+        EXPECT_FALSE(s.button.click());
+        c.unlock(s);
+        EXPECT_EQ(s.button.state(), SelectionState::Normal);
+    }
 }
 
 TEST_F(ButtonOnCanvas, ABindingToAMissingMethodIsLoggedAndTheOthersStillRun) {

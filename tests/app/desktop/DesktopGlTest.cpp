@@ -1,0 +1,170 @@
+// The desktop's GL side in this process, on SDL's off-screen driver: the window's sizes through a
+// fullscreen switch, and what drawing the game's UI allocates. Allocations are counted by
+// replacing the global operator new of this test program (hence a program of its own), per
+// thread; SDL and the GL driver are C libraries that allocate through malloc, so what is counted
+// is our code and the C++ library it calls.
+#include "app/Game.h"
+#include "app/desktop/Painter2D.h"
+#include "app/desktop/TextRenderer.h"
+#include "app/desktop/TextureCache.h"
+#include "app/desktop/UiRenderer.h"
+#include "app/desktop/Window.h"
+#include "platform/core/Log.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+// Under AddressSanitizer the sanitizer owns operator new (memory it hands out in its libraries
+// must come back to it), so there is nothing to count there and the count's test is skipped.
+#define ZANDOR_COUNTS_ALLOCATIONS 1
+#if defined(__SANITIZE_ADDRESS__)
+#undef ZANDOR_COUNTS_ALLOCATIONS
+#define ZANDOR_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#undef ZANDOR_COUNTS_ALLOCATIONS
+#define ZANDOR_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+
+#if !ZANDOR_COUNTS_ALLOCATIONS
+// The GL driver's own allocations, made in a library that is unloaded when SDL quits, read as
+// leaks with no frame to match a suppression against (as for the screenshot test's game process);
+// our code's leaks are caught by the in-process tests of the other programs.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
+namespace {
+
+thread_local long long t_allocations = 0;
+
+#if ZANDOR_COUNTS_ALLOCATIONS
+
+void* allocate(std::size_t size) {
+    ++t_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+#endif
+
+}  // namespace
+
+#if ZANDOR_COUNTS_ALLOCATIONS
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+namespace zandor {
+
+void PrintTo(const PixelSize& size, std::ostream* out) { *out << size.width << " x " << size.height; }
+
+namespace {
+
+class DesktopGl : public ::testing::Test {
+protected:
+    // The off-screen driver unless another is named (SDL_VIDEODRIVER=x11 under xvfb-run).
+    static void SetUpTestSuite() { ::setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+    void SetUp() override {
+        Log::setEcho(false);
+        std::string error;
+        window = Window::open({640, 360, "test"}, error);
+        ASSERT_TRUE(window) << error;
+    }
+    void TearDown() override {
+        window.reset();
+        SDL_Quit();
+    }
+
+    // Lets SDL deliver what the last change caused, as the front end's event loop does.
+    static void pumpEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+    }
+
+    // Whether a frame drawn at the drawable size fills the surface to its far corner: clears it
+    // red and reads the top-right pixel back (a pixel outside the surface reads as nothing).
+    bool drawsToTheFarCorner() const {
+        const PixelSize size = window->drawableSize();
+        glViewport(0, 0, size.width, size.height);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        unsigned char pixel[4] = {0, 0, 0, 0};
+        glReadPixels(size.width - 1, size.height - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return pixel[0] == 255 && pixel[1] == 0;
+    }
+
+    std::unique_ptr<Window> window;
+};
+
+// A window smaller than the default, to fullscreen and back: every frame on the way draws the
+// whole picture into the surface, and the sizes come back to the window's.
+TEST_F(DesktopGl, AFullscreenSwitchAndBackKeepsTheWholePicture) {
+    const PixelSize windowed = window->windowSize();
+    ASSERT_EQ(windowed, (PixelSize{640, 360}));
+    ASSERT_TRUE(drawsToTheFarCorner());
+    window->toggleFullscreen();
+    for (int frame = 0; frame < 3; ++frame) {
+        pumpEvents();
+        window->swap();
+        SCOPED_TRACE("fullscreen, frame " + std::to_string(frame));
+        EXPECT_TRUE(window->fullscreen());
+        EXPECT_TRUE(drawsToTheFarCorner());
+        const PixelSize drawable = window->drawableSize(), pointer = window->windowSize();
+        EXPECT_EQ(pointer, drawable) << "no high-DPI scaling here: a mouse position is a pixel";
+    }
+    window->toggleFullscreen();
+    for (int frame = 0; frame < 3; ++frame) {
+        pumpEvents();
+        window->swap();
+        SCOPED_TRACE("back, frame " + std::to_string(frame));
+        EXPECT_FALSE(window->fullscreen());
+        EXPECT_TRUE(drawsToTheFarCorner());
+        EXPECT_EQ(window->windowSize(), windowed);
+        EXPECT_EQ(window->drawableSize(), windowed);
+    }
+}
+
+TEST_F(DesktopGl, DrawingTheGameSceneUiInSteadyPlayAllocatesNothing) {
+    if (!ZANDOR_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizer";
+    Game game({ZANDOR_CONTENT_DIR, std::nullopt});
+    ASSERT_TRUE(game.ready());
+    ASSERT_TRUE(game.world().loadScene("ZandorGame"));
+    TextureCache textures;
+    Painter2D painter;
+    TextRenderer text;
+    std::string error;
+    ASSERT_TRUE(painter.init(error)) << error;
+    ASSERT_TRUE(text.init(error)) << error;
+    UiRenderer ui(painter, text, textures);
+    const PixelSize size = window->drawableSize();
+    game.input().setScreenSize(size.width, size.height);
+
+    // The first frames fill the caches (glyphs, textures, buffers' capacity).
+    long long steady = 0;
+    std::size_t drawn = 0;
+    for (int frame = 0; frame < 180; ++frame) {
+        game.step(1.0 / 60);
+        game.ui().drawList();   // laid out as the frame left it: the layout is not counted here
+        const long long before = t_allocations;
+        painter.begin(size.width, size.height);
+        ui.draw(game.ui());
+        painter.end();
+        if (frame >= 60) steady += t_allocations - before;
+        drawn = game.ui().drawList().size();
+    }
+    ASSERT_GT(drawn, 5u) << "the HUD is there to draw";
+    EXPECT_EQ(steady, 0) << "allocations in 120 steady frames";
+}
+
+}  // namespace
+}  // namespace zandor
