@@ -11,6 +11,8 @@
 #include "platform/data/Resources.h"
 #include "platform/device/DeviceTypes.h"
 #include "platform/input/InputTypes.h"
+#include "platform/kits/indicator/IndicatorKitTypes.h"
+#include "platform/kits/touch/TouchKitTypes.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/prefs/Preferences.h"
@@ -40,6 +42,8 @@ void registerAllTypes() {
     registerPhysicsTypes(registry);
     registerNavTypes(registry);
     registerRenderTypes(registry);
+    registerTouchKitTypes(registry);
+    registerIndicatorKitTypes(registry);
     registerGameTypes(registry);
 }
 
