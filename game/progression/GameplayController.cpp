@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "game/player/GunDataManager.h"
+#include "game/player/InputControl.h"
 #include "game/progression/Callees.h"
 #include "game/progression/GameData.h"
 #include "game/progression/GameManager.h"
@@ -78,9 +80,16 @@ void GameplayController::activateSelectedLevel() {
         else
             Log::write(object().path() + ": AllLevels[" + std::to_string(i) + "].LevelObj is not set");
         placePlayer(level);
-        callIfPresent(world(), "InputControl", "enableJoystick", {Value(!_selectedLevel.isSniperLevel)});
-        if (_selectedLevel.isSniperLevel)
-            callIfPresent(world(), "GunDataManager", "setWeapon", {Value(kSniperRifle), Value(level.SniperBullets)});
+        if (auto* input = world().find<InputControl>())
+            input->enableJoystick(!_selectedLevel.isSniperLevel);
+        else
+            Log::write("InputControl is not in this scene; skipped enableJoystick()");
+        if (_selectedLevel.isSniperLevel) {
+            if (auto* loadout = world().find<GunDataManager>())
+                loadout->setWeapon(kSniperRifle, level.SniperBullets);
+            else
+                Log::write("GunDataManager is not in this scene; skipped setWeapon()");
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/player/InputControl.h"
 #include "game/progression/GameData.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/GameplayController.h"
@@ -96,20 +97,7 @@ TEST_F(Progress, WithoutTestingTheStoredLevelIsPlayed) {
     EXPECT_EQ(controller._selectedLevel.objective, "Level 1");
 }
 
-// Stands in for the touch input until it is in the build: records the bullet time asked of it.
-class SlowMotionRecorder : public Component {
-public:
-    std::vector<std::string> calls;
-    void allowSlomoEffetct(bool allow, float forTime) {
-        calls.push_back((allow ? "on for " : "off for ") + std::to_string(static_cast<int>(forTime)));
-    }
-    static void describe(TypeBuilder<SlowMotionRecorder>& type) {
-        type.named("InputControl").method("allowSlomoEffetct", &SlowMotionRecorder::allowSlomoEffetct);
-    }
-};
-
 TEST_F(Progress, KillsCountTheTargetDownAndOnlyTheLastNeededOneAsksForBulletTime) {
-    TypeRegistry::global().registerComponent<SlowMotionRecorder>();
     struct Case {
         int target, kills, left;
         GameState state;
@@ -125,13 +113,15 @@ TEST_F(Progress, KillsCountTheTargetDownAndOnlyTheLastNeededOneAsksForBulletTime
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "target " << c.target << ", " << c.kills << " kills");
         world = std::make_unique<World>();
-        auto& input = world->createObject("Input").addComponent<SlowMotionRecorder>();
+        auto& input = world->createObject("Input").addComponent<InputControl>();
         GameManager& manager = world->createObject("GameManager").addComponent<GameManager>();
         manager.setCurrentLevel(Level{"", 0, c.target, false});
         for (int i = 0; i < c.kills; ++i) manager.updateTerroristKills();
         EXPECT_EQ(manager.totalTarget, c.left);
         EXPECT_EQ(manager.gameState, c.state);
-        EXPECT_EQ(input.calls, c.bulletTime ? std::vector<std::string>{"on for 3"} : std::vector<std::string>{});
+        EXPECT_EQ(input.canSlowMotion, c.bulletTime);
+        EXPECT_EQ(input.bulletTimePress, c.bulletTime);
+        EXPECT_EQ(input.slowMotionTime, c.bulletTime ? 3.0f : 0.0f) << "three seconds of real time from now";
     }
 }
 
