@@ -38,12 +38,12 @@ void ObjectPool::makeEffects(EffectStyle style) {
     Ring& ring = m_rings[static_cast<int>(style)];
     ring.effects.reserve(static_cast<std::size_t>(std::max(effectsPerStyle, 1)));
     for (int i = 0; i < std::max(effectsPerStyle, 1); ++i) {
-        // Made inactive: an effect shows from its activation, so each waits for its first use.
+        // Made see-through, so it shows nothing until its first use, and never deactivated:
+        // steady play changes no activation and rebuilds nothing.
         SceneObject& o = world().createObject(look.name, &object());
-        o.setActive(false);
         auto& effect = o.addComponent<Effect>();
         effect.kind = look.kind;
-        effect.color = look.color;
+        effect.color = {look.color.r, look.color.g, look.color.b, 0};
         effect.size = look.size;
         effect.length = look.length;
         effect.speed = look.speed;
@@ -80,10 +80,8 @@ Effect& ObjectPool::spawnEffect(EffectStyle style, Vec3 position, Quat rotation)
     ring.next = (ring.next + 1) % ring.effects.size();
     effect.transform().setPosition(position);
     effect.transform().setRotation(rotation);
-    if (effect.object().active())
-        effect.restart();
-    else
-        effect.object().setActive(true);
+    effect.color = kLooks[static_cast<int>(style)].color;
+    effect.restart();
     return effect;
 }
 
