@@ -40,13 +40,13 @@ void Explosive::onActivate() {
     m_velocity = {};
 }
 
-void Explosive::launch(Vec3 velocity, const SceneObject* thrower) {
+void Explosive::launch(Vec3 velocity, SceneObject* thrower) {
     m_velocity = velocity;
     m_flying = true;
     m_armed = true;
     m_detonated = false;
     m_fuseEndsAt = world().time().time() + fuse;
-    m_thrower = const_cast<SceneObject*>(thrower);
+    m_thrower = thrower;
 }
 
 void Explosive::onFrame() {

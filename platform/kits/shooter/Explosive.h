@@ -34,7 +34,7 @@ public:
     std::string sound = "explosion";
 
     // Flies from where it is at `velocity` (m/s) and goes off when its fuse has burnt.
-    void launch(Vec3 velocity, const SceneObject* thrower);
+    void launch(Vec3 velocity, SceneObject* thrower);
     // Goes off now. A second call does nothing.
     void detonate();
 

@@ -116,10 +116,10 @@ int WeaponInventory::nextOwnedWeapon() const {
     return currentWeapon;
 }
 
-bool WeaponInventory::throwGrenade(const Transform& eye) {
+bool WeaponInventory::throwGrenade(Transform& eye) {
     Weapon* g = grenade();
     if (!g || !g->haveWeapon || g->ammo <= 0 || m_throwing) return false;
-    startRoutine(throwRoutine(const_cast<Transform*>(&eye)));
+    startRoutine(throwRoutine(&eye));
     return true;
 }
 

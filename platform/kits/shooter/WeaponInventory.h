@@ -48,7 +48,7 @@ public:
     int nextOwnedWeapon() const;
     // Throws a grenade from `eye` along its forward, as a step routine of the inventory: false
     // when none is owned, none is left, or one is on its way already.
-    bool throwGrenade(const Transform& eye);
+    bool throwGrenade(Transform& eye);
     // The weapon at the index stops being owned and a copy of it lands in front of the player,
     // told to every WeaponDropListener; the one in hand is replaced by the next owned weapon.
     void dropWeapon(int index);

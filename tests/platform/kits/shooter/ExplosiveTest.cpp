@@ -30,8 +30,10 @@ TEST(Explosive, AGrenadeAlertsEveryoneInItsSphereBeforeItHurtsThoseItReaches) {
     JournalRelay& outside = scene.relay("Outside", {10, 1, 0});
     scene.box("Wall", {-2, 1, 0}, {0.5f, 3, 3});
     Explosive& grenade = explosiveAt(scene, {0, 1, 0});
+    Ref<Explosive> barrel = &grenade;
 
     grenade.detonate();
+    grenade.detonate();   // an explosive goes off once
     EXPECT_EQ(scene.journal, (std::vector<std::string>{"Close:alert", "Away:alert", "Sheltered:alert"}))
         << "everyone in the sphere is alerted at once, nobody is hurt yet";
     scene.frames(12);
@@ -41,9 +43,7 @@ TEST(Explosive, AGrenadeAlertsEveryoneInItsSphereBeforeItHurtsThoseItReaches) {
     EXPECT_NEAR(away.damageTaken, 150 * (1 - 5.0f / 7), 0.01f);
     EXPECT_EQ(sheltered.damageTaken, 0) << "behind a wall";
     EXPECT_EQ(outside.alerts, 0);
-    grenade.detonate();
-    scene.frames(12);
-    EXPECT_EQ(scene.journal.size(), 5u) << "an explosive goes off once";
+    EXPECT_FALSE(barrel) << "a prop is gone once it went off";
 }
 
 TEST(Explosive, AMineHurtsAtOnceWithoutAnAlertAndARelayGoneDuringTheDelayIsSkipped) {
