@@ -204,6 +204,61 @@ def enemy_death(rng):
                (0.0, noise(0.5, rng, decay=5.0, lowpass=0.15), 0.5))
 
 
+def shot(rng, crack_seconds, crack_decay, brightness, thump_hz, thump_gain, tail_seconds=0.0):
+    """A firearm: a noise crack over a low thump, with an optional dark tail (the echo)."""
+    layers = [(0.0, noise(crack_seconds, rng, decay=crack_decay, lowpass=brightness), 1.0),
+              (0.0, tone(thump_hz, 0.2, "sine", attack=0.001, release=0.05, decay=16.0), thump_gain)]
+    if tail_seconds:
+        layers.append((0.03, noise(tail_seconds, rng, decay=5.0, lowpass=0.08, attack=0.01, release=0.2), 0.5))
+    return mix(*layers)
+
+
+def pistol_shot(rng):
+    return shot(rng, 0.22, 26.0, 0.85, 120.0, 0.6)
+
+
+def rifle_shot(rng):
+    return shot(rng, 0.3, 20.0, 0.7, 80.0, 0.9, tail_seconds=0.35)
+
+
+def shotgun_shot(rng):
+    return shot(rng, 0.45, 10.0, 0.45, 55.0, 1.2, tail_seconds=0.5)
+
+
+def sniper_shot(rng):
+    # A hard crack and a long rolling echo.
+    return mix((0.0, shot(rng, 0.25, 22.0, 0.95, 65.0, 1.0, tail_seconds=1.1), 1.0),
+               (0.35, noise(0.6, rng, decay=4.0, lowpass=0.05, attack=0.05, release=0.3), 0.3))
+
+
+def empty_click(rng):
+    return mix((0.0, noise(0.015, rng, decay=200.0, lowpass=0.9), 1.0),
+               (0.0, tone(2600.0, 0.03, "sine", attack=0.001, release=0.01, decay=90.0), 0.5))
+
+
+def grenade_throw(rng):
+    # The pin's ping, then the swish of the throw.
+    ping = tone(3200.0, 0.12, "sine", attack=0.001, release=0.05, decay=25.0)
+    swish = noise(0.3, rng, lowpass=0.3, attack=0.12, release=0.15)
+    return mix((0.0, ping, 0.5), (0.15, swish, 0.8))
+
+
+def explosion(rng):
+    boom = tone(45.0, 0.9, "sine", attack=0.002, release=0.3, decay=4.0)
+    blast = noise(1.4, rng, decay=3.0, lowpass=0.12, attack=0.002, release=0.5)
+    debris = noise(0.8, rng, decay=6.0, lowpass=0.6, attack=0.05, release=0.3)
+    return mix((0.0, boom, 1.0), (0.0, blast, 1.0), (0.12, debris, 0.25))
+
+
+def footstep(variant):
+    """A boot on hard ground: a soft low knock and a scuff, a little different each time."""
+    def make(rng):
+        knock = tone(90.0 + 15.0 * variant, 0.08, "sine", attack=0.002, release=0.04, decay=40.0)
+        scuff = noise(0.1 + 0.02 * variant, rng, decay=30.0, lowpass=0.2 + 0.05 * variant, release=0.05)
+        return mix((0.0, knock, 0.8), (0.01, scuff, 0.6))
+    return make
+
+
 def music_loop(chords, melody, step):
     """Bass and chord stabs under a melody, one chord every four steps (step: an eighth note in
     seconds), the melody in sixteenths filling the same length. Every note ends inside the loop
@@ -242,7 +297,17 @@ def ingame_music(rng):
 
 CLIPS = {
     "gunshot": gunshot,
+    "pistol_shot": pistol_shot,
+    "rifle_shot": rifle_shot,
+    "shotgun_shot": shotgun_shot,
+    "sniper_shot": sniper_shot,
     "reload": reload,
+    "empty_click": empty_click,
+    "grenade_throw": grenade_throw,
+    "explosion": explosion,
+    "footstep_1": footstep(1),
+    "footstep_2": footstep(2),
+    "footstep_3": footstep(3),
     "button_click": button_click,
     "play_button_click": play_button_click,
     "select": select,

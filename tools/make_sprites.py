@@ -7,7 +7,8 @@ every run.
 
     python3 tools/make_sprites.py [--out DIR] [--list]
 
-Sprites are addressed in content as "ui/<name>" (the file name without ".png").
+Sprites are addressed in content as "ui/<name>" (the file name without ".png"); names with a
+folder ("weapons/pistol") land in that sub-folder and read as "ui/weapons/pistol".
 """
 
 import argparse
@@ -56,7 +57,10 @@ def stroke(ax, ay, bx, by, width):
 
 
 def polygon(points):
-    """A convex polygon given clockwise on screen (y down)."""
+    """A convex polygon, its corners in either order."""
+    area = sum(ax * by - bx * ay for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]))
+    if area < 0:
+        points = points[::-1]   # the distance below wants them clockwise on screen (y down)
     edges = list(zip(points, points[1:] + points[:1]))
 
     def d(x, y):
@@ -143,15 +147,6 @@ def crosshair():
                   [(tick, WHITE) for tick in ticks] + [(disc(c, c, 1.5), RED)])
 
 
-def joystick_base():
-    return render(192, 192, [(disc(96, 96, 92), (0, 0, 0, 90)), (ring(96, 96, 88, 6), (245, 245, 240, 180))])
-
-
-def joystick_knob():
-    return render(96, 96, [(disc(48, 50, 44), SHADE), (disc(48, 48, 42), (245, 245, 240, 220)),
-                           (disc(48, 48, 30), (200, 205, 210, 230))])
-
-
 def fire_button():
     return render(128, 128, [(disc(64, 66, 60), SHADE), (disc(64, 64, 58), RED), (ring(64, 64, 46, 4), WHITE),
                              (box(58, 36, 70, 80, 5), WHITE),
@@ -178,6 +173,234 @@ def coin():
                            (ring(32, 31, 20, 3), GOLD_DARK)])
 
 
+# --- the player's HUD -----------------------------------------------------------------------------
+BROWN = (150, 96, 52, 255)
+OUTLINE = (20, 24, 28, 230)
+LIGHT = (225, 228, 230, 255)
+
+
+def grow(shape, by):
+    return lambda x, y: shape(x, y) - by
+
+
+def silhouette(parts):
+    """Parts of (distance, colour) drawn over one dark outline of all of them, so an icon reads on
+    any background."""
+    return [(grow(shape, 3), OUTLINE) for shape, _ in parts] + parts
+
+
+def weapon_icon(parts):
+    """A weapon seen from its left side, muzzle to the right, on 192 x 96."""
+    return render(192, 96, silhouette(parts))
+
+
+def pistol_icon():
+    return weapon_icon([(box(52, 30, 140, 46, 3), LIGHT), (polygon([(56, 44), (80, 44), (74, 80), (50, 80)]), STEEL),
+                        (clip(ring(90, 50, 9, 3), lambda x, y: 46 - y), LIGHT)])
+
+
+def revolver_icon():
+    return weapon_icon([(box(92, 32, 156, 41, 2), LIGHT), (box(66, 28, 98, 52, 5), STEEL),
+                        (box(60, 30, 100, 44, 3), LIGHT), (box(150, 27, 155, 33), LIGHT),
+                        (polygon([(60, 42), (78, 42), (66, 80), (44, 78)]), BROWN),
+                        (clip(ring(82, 54, 8, 3), lambda x, y: 48 - y), LIGHT)])
+
+
+def smg_icon():
+    return weapon_icon([(box(40, 30, 138, 50, 3), STEEL), (box(136, 36, 162, 43, 1), LIGHT),
+                        (box(84, 48, 100, 86, 2), LIGHT), (polygon([(54, 48), (72, 48), (68, 74), (50, 74)]), STEEL),
+                        (box(20, 34, 42, 40), LIGHT)])
+
+
+def shotgun_icon():
+    return weapon_icon([(box(60, 36, 182, 43, 2), LIGHT), (box(112, 43, 160, 53, 3), BROWN),
+                        (box(56, 32, 100, 50, 3), STEEL),
+                        (polygon([(10, 42), (58, 36), (58, 52), (18, 64), (8, 62)]), BROWN)])
+
+
+def mp5_icon():
+    return weapon_icon([(box(56, 28, 134, 46, 4), STEEL), (box(130, 32, 170, 44, 3), LIGHT),
+                        (box(166, 35, 180, 40), LIGHT),
+                        (polygon([(112, 46), (122, 46), (134, 80), (124, 82)]), STEEL),
+                        (polygon([(70, 46), (86, 46), (82, 72), (66, 72)]), STEEL),
+                        (box(16, 30, 58, 36), LIGHT), (box(14, 30, 22, 52, 2), LIGHT)])
+
+
+def ak47_icon():
+    return weapon_icon([(box(60, 32, 128, 48, 2), STEEL), (box(126, 34, 156, 44, 3), BROWN),
+                        (box(154, 36, 184, 41), LIGHT), (box(170, 28, 174, 36), LIGHT),
+                        (polygon([(100, 48), (114, 48), (128, 78), (114, 84)]), STEEL),
+                        (polygon([(70, 46), (84, 46), (78, 70), (64, 70)]), BROWN),
+                        (polygon([(8, 44), (62, 34), (62, 48), (14, 62)]), BROWN)])
+
+
+def m4_rifle_icon():
+    return weapon_icon([(box(60, 32, 124, 48, 2), STEEL), (box(122, 33, 160, 47, 4), STEEL),
+                        (box(158, 37, 184, 42), LIGHT), (box(72, 22, 112, 28, 2), STEEL),
+                        (box(76, 26, 82, 33), STEEL), (box(104, 26, 110, 33), STEEL),
+                        (box(96, 48, 110, 80, 2), LIGHT),
+                        (polygon([(68, 46), (82, 46), (76, 70), (62, 70)]), STEEL),
+                        (box(14, 34, 62, 46, 3), STEEL), (box(10, 32, 20, 54, 2), STEEL)])
+
+
+def sniper_rifle_icon():
+    return weapon_icon([(box(84, 37, 188, 42, 1), LIGHT), (box(56, 34, 110, 48, 3), STEEL),
+                        (box(62, 18, 118, 28, 5), STEEL), (box(56, 16, 66, 30, 3), LIGHT),
+                        (box(114, 16, 124, 30, 3), LIGHT), (box(80, 26, 86, 34), STEEL),
+                        (stroke(104, 40, 112, 58, 4), LIGHT),
+                        (polygon([(8, 42), (58, 36), (70, 50), (64, 62), (46, 56), (14, 66), (6, 64)]), BROWN),
+                        (stroke(150, 43, 140, 70, 3), LIGHT), (stroke(150, 43, 162, 70, 3), LIGHT)])
+
+
+def grenade_parts(cx, cy, r):
+    """A hand grenade: a ribbed body, the lever along its top and the pin's ring."""
+    return [(disc(cx, cy + r * 0.15, r), (84, 110, 64, 255)),
+            (clip(ring(cx, cy + r * 0.15, r * 0.55, 3), disc(cx, cy + r * 0.15, r)), (60, 80, 46, 255)),
+            (box(cx - r * 0.35, cy - r * 1.15, cx + r * 0.35, cy - r * 0.7, 3), STEEL),
+            (stroke(cx + r * 0.3, cy - r * 1.0, cx + r * 0.95, cy - r * 0.2, 5), LIGHT),
+            (ring(cx - r * 0.7, cy - r * 1.05, r * 0.28, 3), ACCENT)]
+
+
+def grenade_icon():
+    return render(96, 96, silhouette(grenade_parts(48, 52, 30)))
+
+
+def round_button(colour, glyph):
+    """A 128 x 128 round touch button: a shadowed disc in `colour`, a light rim, a white pictogram."""
+    return render(128, 128, [(disc(64, 67, 60), SHADE), (disc(64, 64, 58), colour),
+                             (ring(64, 64, 52, 3), (255, 255, 255, 120))] + glyph)
+
+
+def crosshair_glyph(c=64, r=24, colour=WHITE):
+    return [(ring(c, c, r, 5), colour), (stroke(c, c - r - 12, c, c - r + 10, 5), colour),
+            (stroke(c, c + r - 10, c, c + r + 12, 5), colour), (stroke(c - r - 12, c, c - r + 10, c, 5), colour),
+            (stroke(c + r - 10, c, c + r + 12, c, 5), colour), (disc(c, c, 3), colour)]
+
+
+def bullet_glyph():
+    return [(box(55, 52, 73, 94, 2), WHITE), (polygon([(55, 54), (64, 30), (73, 54)]), WHITE),
+            (box(53, 88, 75, 96, 2), WHITE)]
+
+
+def arrow_glyph(y, pointing_right):
+    """A horizontal arrow across the button at height y."""
+    tip, tail = (92, 36) if pointing_right else (36, 92)
+    side = 1 if pointing_right else -1
+    head = [(tip, y), (tip - 16 * side, y - 12), (tip - 16 * side, y + 12)]
+    return [(stroke(tail, y, tip - 10 * side, y, 7), WHITE), (polygon(head), WHITE)]
+
+
+def switch_glyph():
+    return arrow_glyph(50, True) + arrow_glyph(78, False)
+
+
+def pickup_glyph():
+    """An arrow down into an open tray."""
+    return [(stroke(64, 30, 64, 66, 8), WHITE), (polygon([(64, 82), (46, 60), (82, 60)]), WHITE),
+            (stroke(38, 78, 38, 94, 6), WHITE), (stroke(38, 94, 90, 94, 6), WHITE), (stroke(90, 94, 90, 78, 6), WHITE)]
+
+
+def pause_glyph():
+    return [(box(46, 38, 58, 90, 3), WHITE), (box(70, 38, 82, 90, 3), WHITE)]
+
+
+def look_pad():
+    """The area dragged to look around: barely there, so it does not hide the view."""
+    return render(256, 256, [(box(2, 2, 254, 254, 28), (255, 255, 255, 18)),
+                             (clip(box(2, 2, 254, 254, 28), lambda x, y: -grow(box(2, 2, 254, 254, 28), -3)(x, y)),
+                              (255, 255, 255, 60))] + [(shape, (255, 255, 255, 50)) for shape in (
+                                 polygon([(128, 20), (140, 36), (116, 36)]), polygon([(128, 236), (116, 220), (140, 220)]),
+                                 polygon([(20, 128), (36, 116), (36, 140)]), polygon([(236, 128), (220, 140), (220, 116)]))])
+
+
+def joystick_base_ring():
+    """The stick's base: a dark translucent disc, a light rim and a chevron at each of its four
+    directions."""
+    c = 96
+    chevrons = []
+    for dx, dy in ((0, -1), (0, 1), (-1, 0), (1, 0)):
+        tip = (c + dx * 78, c + dy * 78)
+        back = (c + dx * 66, c + dy * 66)
+        side = (dy * 10, dx * 10)
+        chevrons += [stroke(back[0] + side[0], back[1] + side[1], tip[0], tip[1], 4),
+                     stroke(back[0] - side[0], back[1] - side[1], tip[0], tip[1], 4)]
+    return render(192, 192, [(disc(c, c, 92), (0, 0, 0, 90)), (ring(c, c, 88, 5), (245, 245, 240, 170)),
+                             (ring(c, c, 50, 2), (245, 245, 240, 60))] + [(s, (245, 245, 240, 150)) for s in chevrons])
+
+
+def joystick_knob_cap():
+    return render(96, 96, [(disc(48, 51, 44), SHADE), (disc(48, 48, 42), (245, 245, 240, 225)),
+                           (disc(48, 48, 32), (196, 202, 208, 235)), (ring(48, 48, 32, 2), (150, 156, 162, 200)),
+                           (disc(44, 42, 14), (255, 255, 255, 90))])
+
+
+def indicator_arrow(colour, direction):
+    """A 64 x 64 arrowhead pointing one of eight ways (0 right, counter-clockwise), with a dot
+    behind it, for an off-screen marker."""
+    angle = direction * math.pi / 4
+    ux, uy = math.cos(angle), -math.sin(angle)   # y runs down in the image
+    vx, vy = -uy, ux
+    c = 32
+
+    def at(along, across):
+        return (c + ux * along + vx * across, c + uy * along + vy * across)
+    head = [at(26, 0), at(-2, -20), at(-2, 20)]
+    dot_x, dot_y = at(-14, 0)
+    return render(64, 64, [(grow(polygon(head), 2.5), OUTLINE), (grow(disc(dot_x, dot_y, 9), 2.5), OUTLINE),
+                           (polygon(head), colour), (disc(dot_x, dot_y, 9), colour)])
+
+
+def scope_overlay():
+    """Full screen when the sniper rifle aims: black but for a round view with a duplex reticle
+    (thick posts outside, fine lines through the middle) and mil dots. 1280 x 720, stretched to the
+    screen. Drawn directly, not through render(): it is a million pixels."""
+    width, height = 1280, 720
+    cx, cy, radius = width / 2, height / 2, 330.0
+    pixels = bytearray(width * height * 4)
+    for y in range(height):
+        py = y + 0.5 - cy
+        for x in range(width):
+            px = x + 0.5 - cx
+            d = math.hypot(px, py)
+            # Outside the view: black; a soft dark band just inside the rim.
+            a = max(0.0, min(1.0, d - radius + 0.5))
+            if a < 1.0:
+                a = max(a, 0.55 * max(0.0, min(1.0, (d - radius + 24) / 24)) ** 2)
+                thick = 5.0 if d > radius * 0.55 else 1.0
+                line = max(0.0, min(1.0, thick / 2 + 0.5 - min(abs(px), abs(py))))
+                dots = 0.0
+                for k in range(1, 5):
+                    s = radius * 0.11 * k
+                    dots = max(dots, 0.5 + 3.0 - min(math.hypot(abs(px) - s, py), math.hypot(px, abs(py) - s)))
+                a = max(a, line, max(0.0, min(1.0, dots)))
+            i = (y * width + x) * 4
+            pixels[i:i + 4] = bytes((0, 0, 0, round(a * 255)))
+    return width, height, bytes(pixels)
+
+
+HUD_SPRITES = {
+    "weapons/pistol": pistol_icon,
+    "weapons/revolver": revolver_icon,
+    "weapons/smg": smg_icon,
+    "weapons/shotgun": shotgun_icon,
+    "weapons/mp5": mp5_icon,
+    "weapons/ak47": ak47_icon,
+    "weapons/m4_rifle": m4_rifle_icon,
+    "weapons/sniper_rifle": sniper_rifle_icon,
+    "weapons/grenade": grenade_icon,
+    "hud/fire_button": lambda: round_button(RED, bullet_glyph()),
+    "hud/aim_button": lambda: round_button(STEEL, crosshair_glyph()),
+    "hud/grenade_button": lambda: round_button(STEEL, grenade_parts(64, 68, 26)),
+    "hud/switch_weapon_button": lambda: round_button(STEEL, switch_glyph()),
+    "hud/pick_up_button": lambda: round_button(GREEN, pickup_glyph()),
+    "hud/pause_button": lambda: round_button(STEEL, pause_glyph()),
+    "hud/look_pad": look_pad,
+    "hud/scope_overlay": scope_overlay,
+    **{f"indicators/enemy_arrow_{d}": (lambda d=d: indicator_arrow(RED, d)) for d in range(8)},
+    **{f"indicators/pickup_arrow_{d}": (lambda d=d: indicator_arrow(GOLD, d)) for d in range(8)},
+}
+
+
 SPRITES = {
     "sound_on": lambda: icon_button(speaker(True), False),
     "sound_off": lambda: icon_button(speaker(False), True),
@@ -185,14 +408,15 @@ SPRITES = {
     "music_off": lambda: icon_button(note(), True),
     "lock": padlock,
     "crosshair": crosshair,
-    "joystick_base": joystick_base,
-    "joystick_knob": joystick_knob,
+    "joystick_base": joystick_base_ring,
+    "joystick_knob": joystick_knob_cap,
     "fire_button": fire_button,
     "button": button,
     "panel": panel,
     "health_bar_back": lambda: bar((0, 0, 0, 160)),
     "health_bar_fill": lambda: bar(GREEN),
     "coin": coin,
+    **HUD_SPRITES,
 }
 
 
@@ -209,6 +433,7 @@ def main():
     for name, make in SPRITES.items():
         image = make()
         path = args.out / f"{name}.png"
+        path.parent.mkdir(parents=True, exist_ok=True)
         path.write_bytes(png(image))
         print(f"{path}: {image[0]}x{image[1]}")
     return 0

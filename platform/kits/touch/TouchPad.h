@@ -21,8 +21,9 @@ namespace zandor {
 // frame reads the same value whatever the order of the components, and nothing has to clear it.
 // Between frames the pad reads as the frame last played.
 //
-// It is being dragged while a finger that went down on it is held, and in a frame that addDrag fed.
-// Disabled, it reads as not dragged and still.
+// It is being dragged while a finger that went down on it is held, and in any frame that has drag
+// (so a flick lifted before the frame still counts in it). Only the first finger on the pad drags
+// it. Disabled, it reads as not dragged and still, and lets go of its finger.
 class TouchPad final : public Component, public PointerListener {
 public:
     // Axis units per pixel moved: a typical swipe of 20 to 40 pixels a frame reads 2 to 4.
