@@ -12,6 +12,7 @@
 #include "platform/device/DeviceTypes.h"
 #include "platform/input/InputTypes.h"
 #include "platform/kits/indicator/IndicatorKitTypes.h"
+#include "platform/kits/shooter/ShooterKitTypes.h"
 #include "platform/kits/touch/TouchKitTypes.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -44,6 +45,7 @@ void registerAllTypes() {
     registerRenderTypes(registry);
     registerTouchKitTypes(registry);
     registerIndicatorKitTypes(registry);
+    registerShooterKitTypes(registry);
     registerGameTypes(registry);
 }
 

@@ -25,18 +25,18 @@ std::string argumentList(const std::vector<Value>& args) {
     return text;
 }
 
-void reportAbsent(World& world, std::string_view typeName, std::string_view what) {
-    std::string line = std::string(typeName) + " is not in this scene; skipped " + std::string(what);
-    SkippedCalls* reported = world.service<SkippedCalls>();
-    if (!reported || reported->firstInScene(world, line)) Log::write(line);
-}
-
 Component* findLive(World& world, std::string_view typeName) {
     const TypeDesc* type = TypeRegistry::global().findComponent(typeName);
     return type ? world.find(*type) : nullptr;
 }
 
 }  // namespace
+
+void reportAbsent(World& world, std::string_view typeName, std::string_view what) {
+    std::string line = std::string(typeName) + " is not in this scene; skipped " + std::string(what);
+    SkippedCalls* reported = world.service<SkippedCalls>();
+    if (!reported || reported->firstInScene(world, line)) Log::write(line);
+}
 
 bool callIfPresent(World& world, std::string_view typeName, std::string_view method, std::vector<Value> args) {
     Component* component = findLive(world, typeName);

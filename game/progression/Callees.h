@@ -18,6 +18,9 @@ class World;
 // method name; while a type is absent the call is skipped with one log line naming what was
 // skipped and with what, so the level still plays.
 bool callIfPresent(World& world, std::string_view typeName, std::string_view method, std::vector<Value> args = {});
+// Logs, once per scene load, that a part absent from this scene was skipped: "T is not in this
+// scene; skipped WHAT".
+void reportAbsent(World& world, std::string_view typeName, std::string_view what);
 // Sets a field of the first live component of that type (the ad manager's delays, say).
 bool setIfPresent(World& world, std::string_view typeName, std::string_view field, const Value& value);
 // Shakes the phone (or, on the desktop, the view); a log line while no device service exists.

@@ -1,5 +1,6 @@
 #include "game/progression/GameManager.h"
 
+#include "game/player/InputControl.h"
 #include "game/progression/Callees.h"
 #include "game/progression/GameplayController.h"
 #include "game/progression/ProgressKeys.h"
@@ -24,7 +25,12 @@ void GameManager::setCurrentLevel(const Level& lvl) {
 
 void GameManager::updateTerroristKills() {
     // The last needed kill starts three seconds of bullet time; its end shows the result.
-    if (totalTarget == 1) callIfPresent(world(), "InputControl", "allowSlomoEffetct", {Value(true), Value(3.0f)});
+    if (totalTarget == 1) {
+        if (auto* input = world().find<InputControl>())
+            input->allowSlomoEffetct(true, 3);
+        else
+            reportAbsent(world(), "InputControl", "allowSlomoEffetct(true, 3)");
+    }
     totalTarget = subtractSaturated(totalTarget, 1);
     // Nothing else is tested: a Failed or Paused state turns Completed here too.
     if (totalTarget <= 0 && gameState != GameState::Completed) gameState = GameState::Completed;

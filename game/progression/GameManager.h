@@ -2,6 +2,7 @@
 
 #include "game/progression/Mission.h"
 #include "platform/core/Component.h"
+#include "platform/kits/shooter/ShooterHooks.h"
 
 namespace zandor {
 
@@ -10,7 +11,7 @@ class GameplayController;
 // The play state of one load of the game scene: the level, the kills still needed, the player's
 // health and the game state. It counts kills, takes the player's health after each hit, decides
 // the outcome and hands it to the gameplay controller, which shows it.
-class GameManager final : public Component {
+class GameManager final : public Component, public PlayerHealthListener {
 public:
     static inline Ref<GameManager> instance;
 
@@ -24,6 +25,9 @@ public:
     void updateTerroristKills();
     void setPlayerHealth(float remainingHealth);
     void CheckGameStatus();
+
+    // The player kit reports each hit on a living player here.
+    void onPlayerHit(float hitPointsLeft) override { setPlayerHealth(hitPointsLeft); }
 
     static void describe(TypeBuilder<GameManager>& type);
 

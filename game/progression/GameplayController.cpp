@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "game/player/GunDataManager.h"
+#include "game/player/InputControl.h"
 #include "game/progression/Callees.h"
 #include "game/progression/GameData.h"
 #include "game/progression/GameManager.h"
@@ -78,9 +80,17 @@ void GameplayController::activateSelectedLevel() {
         else
             Log::write(object().path() + ": AllLevels[" + std::to_string(i) + "].LevelObj is not set");
         placePlayer(level);
-        callIfPresent(world(), "InputControl", "enableJoystick", {Value(!_selectedLevel.isSniperLevel)});
-        if (_selectedLevel.isSniperLevel)
-            callIfPresent(world(), "GunDataManager", "setWeapon", {Value(kSniperRifle), Value(level.SniperBullets)});
+        if (auto* input = world().find<InputControl>())
+            input->enableJoystick(!_selectedLevel.isSniperLevel);
+        else
+            reportAbsent(world(), "InputControl", std::string("enableJoystick(") + (_selectedLevel.isSniperLevel ? "false" : "true") + ")");
+        if (_selectedLevel.isSniperLevel) {
+            if (auto* loadout = world().find<GunDataManager>())
+                loadout->setWeapon(kSniperRifle, level.SniperBullets);
+            else
+                reportAbsent(world(), "GunDataManager",
+                             "setWeapon(" + std::to_string(kSniperRifle) + ", " + std::to_string(level.SniperBullets) + ")");
+        }
     }
 }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/player/GunDataManager.h"
+#include "game/player/InputControl.h"
 #include "game/progression/Callees.h"
+#include "platform/kits/touch/VirtualJoystick.h"
 #include "game/progression/GameData.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/GameplayController.h"
@@ -14,41 +17,10 @@
 namespace zandor {
 namespace {
 
-// Stands in for the touch input until it is in the build: records what the level asks of it.
-class TouchInputRecorder : public Component {
-public:
-    std::vector<std::string> calls;
-    void allowSlomoEffetct(bool allow, float forTime) {
-        calls.push_back((allow ? "bullet time on for " : "bullet time off for ") + std::to_string(static_cast<int>(forTime)));
-    }
-    void enableJoystick(bool enable) { calls.push_back(enable ? "joystick on" : "joystick off"); }
-    static void describe(TypeBuilder<TouchInputRecorder>& type) {
-        type.named("InputControl")
-            .method("allowSlomoEffetct", &TouchInputRecorder::allowSlomoEffetct)
-            .method("enableJoystick", &TouchInputRecorder::enableJoystick);
-    }
-};
-
-// Stands in for the weapon loadout.
-class LoadoutRecorder : public Component {
-public:
-    std::vector<std::string> calls;
-    void setWeapon(int weapon, int bullets) {
-        calls.push_back("weapon " + std::to_string(weapon) + " with " + std::to_string(bullets) + " rounds");
-    }
-    static void describe(TypeBuilder<LoadoutRecorder>& type) {
-        type.named("GunDataManager").method("setWeapon", &LoadoutRecorder::setWeapon);
-    }
-};
-
 // A catalogue of `levels` levels worth 10 cash each with a target of 3, and a controller playing
 // `selected`, with its end panels and the scene's game manager.
 class Progress : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        TypeRegistry::global().registerComponent<TouchInputRecorder>();
-        TypeRegistry::global().registerComponent<LoadoutRecorder>();
-    }
     void SetUp() override {
         Log::setEcho(false);
         Log::clear();
@@ -67,17 +39,17 @@ protected:
         return play(catalogue(levels), selected, testing);
     }
 
-    // An empty catalogue: the scene holds no GameData at all. `recorders` adds stand-ins for the
-    // touch input and the loadout.
+    // An empty catalogue: the scene holds no GameData at all. `player` adds the touch input with
+    // its joystick and the loadout.
     GameplayController& play(const std::vector<Level>& levels, int selected, bool testing = false,
-                             bool withCatalogue = true, bool recorders = false) {
+                             bool withCatalogue = true, bool player = false) {
         world->build([&] {
             std::vector<SceneObject*> roots;
-            if (recorders) {
-                SceneObject& stands = world->createObject("StandIns");
-                stands.addComponent<TouchInputRecorder>();
-                stands.addComponent<LoadoutRecorder>();
-                roots.push_back(&stands);
+            if (player) {
+                SceneObject& hud = world->createObject("Player");
+                hud.addComponent<InputControl>().Joystick = &world->createObject("Joystick", &hud).addComponent<VirtualJoystick>();
+                hud.addComponent<GunDataManager>();
+                roots.push_back(&hud);
             }
             if (withCatalogue) {
                 SceneObject& data = world->createObject("GameData");
@@ -179,13 +151,15 @@ TEST_F(Progress, KillsCountTheTargetDownAndOnlyTheLastNeededOneAsksForBulletTime
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "target " << c.target << ", " << c.kills << " kills");
         world = std::make_unique<World>();
-        auto& input = world->createObject("Input").addComponent<TouchInputRecorder>();
+        auto& input = world->createObject("Input").addComponent<InputControl>();
         GameManager& manager = world->createObject("GameManager").addComponent<GameManager>();
         manager.setCurrentLevel(Level{"", 0, c.target, false});
         for (int i = 0; i < c.kills; ++i) manager.updateTerroristKills();
         EXPECT_EQ(manager.totalTarget, c.left);
         EXPECT_EQ(manager.gameState, c.state);
-        EXPECT_EQ(input.calls, c.bulletTime ? std::vector<std::string>{"bullet time on for 3"} : std::vector<std::string>{});
+        EXPECT_EQ(input.canSlowMotion, c.bulletTime);
+        EXPECT_EQ(input.bulletTimePress, c.bulletTime);
+        EXPECT_EQ(input.slowMotionTime, c.bulletTime ? 3.0f : 0.0f) << "three seconds of real time from now";
     }
 }
 
@@ -292,18 +266,23 @@ TEST_F(Progress, ALevelPassesItsSetUpToTheTouchInputAndTheLoadout) {
     levels[1].isSniperLevel = true;
     struct Case {
         int selected;
-        std::vector<std::string> input, loadout;
+        bool joystick;
+        int weapon, bullets;
     };
     const Case cases[] = {
-        {1, {"joystick off"}, {"weapon 7 with 6 rounds"}},   // the scene gives level 1 six spare rounds
-        {0, {"joystick on"}, {}},
+        {1, false, 7, 6},   // the scene gives level 1 six spare rounds
+        {0, true, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "level " << c.selected);
         world = std::make_unique<World>();
         play(levels, c.selected, true, true, true);
-        EXPECT_EQ(world->find<TouchInputRecorder>()->calls, c.input);
-        EXPECT_EQ(world->find<LoadoutRecorder>()->calls, c.loadout);
+        const VirtualJoystick* joystick = world->find<InputControl>()->Joystick.get();
+        EXPECT_EQ(joystick->activated, c.joystick);
+        EXPECT_EQ(joystick->enabled(), c.joystick);
+        const GunDataManager* loadout = world->findIncludingInactive<GunDataManager>();
+        EXPECT_EQ(loadout->weaponID, c.weapon);
+        EXPECT_EQ(loadout->bullets, c.bullets);
     }
 }
 

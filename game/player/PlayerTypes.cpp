@@ -1,0 +1,16 @@
+#include "game/player/PlayerTypes.h"
+
+#include "game/player/DragHandeler.h"
+#include "game/player/GunDataManager.h"
+#include "game/player/InputControl.h"
+#include "platform/core/Reflection.h"
+
+namespace zandor {
+
+void registerPlayerTypes(TypeRegistry& registry) {
+    registry.registerComponent<InputControl>();
+    registry.registerComponent<DragHandeler>();
+    registry.registerComponent<GunDataManager>();
+}
+
+}  // namespace zandor

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/input/Vec2.h"
+
+namespace zandor {
+
+// Turns the player's view from touch-look input: a drag's horizontal part turns the body (yaw),
+// its vertical part tilts the view (pitch, limited to [minPitch, maxPitch]). It sits on the view
+// (the camera's object); the body it turns is `body`, its parent's transform when unset.
+//
+// The input is given per frame by whoever reads the drag and kept until the next value comes: it
+// is stored divided by 10 and applied every frame, times turnDegrees and the current sensitivity, but only
+// while aiming is allowed (while a finger drags the look area). While the player aims down the
+// sights the turn is slower by `aimSensitivityFactor`.
+class LookController final : public Component {
+public:
+    bool aimAllowed = false;
+    float baseSensitivity = 3;
+    float sensitivity = 3;             // the current one
+    float aimSensitivityFactor = 0.4f;
+    float turnDegrees = 8;             // degrees per unit of stored input at sensitivity 1
+    bool aiming = false;               // set by the player while it aims down the sights
+    float minPitch = -80;              // degrees; negative looks up
+    float maxPitch = 80;
+    Ref<Transform> body;
+
+    void setTouchLook(Vec2 input) { m_touchLook = input / 10; }
+    Vec2 touchLook() const { return m_touchLook; }
+    // Sets both the base and the current sensitivity.
+    void setSensitivity(float value);
+
+    float yaw() const { return m_yaw; }
+    float pitch() const { return m_pitch; }
+    // Looks along the yaw and pitch given (degrees), at once.
+    void lookAt(float yawDegrees, float pitchDegrees);
+
+    static void describe(TypeBuilder<LookController>& type);
+
+protected:
+    void onStart() override;
+    void onFrame() override;
+
+private:
+    void applyAngles();
+    Transform* bodyTransform() const;
+
+    Vec2 m_touchLook;
+    float m_yaw = 0;
+    float m_pitch = 0;
+};
+
+}  // namespace zandor

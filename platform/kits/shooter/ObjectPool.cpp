@@ -1,0 +1,115 @@
+#include "platform/kits/shooter/ObjectPool.h"
+
+#include <algorithm>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/kits/shooter/Explosive.h"
+#include "platform/render/Effect.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace zandor {
+
+namespace {
+
+struct Look {
+    const char* name;
+    EffectKind kind;
+    Rgba color;
+    float size, length, speed, lifetime;
+};
+
+constexpr Look kLooks[kEffectStyleCount] = {
+    {"Muzzle flash", EffectKind::MuzzleFlash, {1, 0.85f, 0.4f, 0.95f}, 0.25f, 0, 0, 0.05f},
+    {"Tracer", EffectKind::Tracer, {1, 0.95f, 0.7f, 0.8f}, 0.02f, 3, 300, 0.12f},
+    {"Impact", EffectKind::Puff, {0.6f, 0.58f, 0.55f, 0.8f}, 0.12f, 0, 0, 0.4f},
+    {"Explosion", EffectKind::Puff, {1, 0.55f, 0.2f, 0.9f}, 2.0f, 0, 0, 0.8f},
+};
+
+}  // namespace
+
+void ObjectPool::onCreate() {
+    for (int style = 0; style < kEffectStyleCount; ++style) makeEffects(static_cast<EffectStyle>(style));
+    makeGrenades();
+}
+
+void ObjectPool::makeEffects(EffectStyle style) {
+    const Look& look = kLooks[static_cast<int>(style)];
+    Ring& ring = m_rings[static_cast<int>(style)];
+    ring.effects.reserve(static_cast<std::size_t>(std::max(effectsPerStyle, 1)));
+    for (int i = 0; i < std::max(effectsPerStyle, 1); ++i) {
+        // Made see-through, so it shows nothing until its first use, and never deactivated:
+        // steady play changes no activation and rebuilds nothing.
+        SceneObject& o = world().createObject(look.name, &object());
+        auto& effect = o.addComponent<Effect>();
+        effect.kind = look.kind;
+        effect.color = {look.color.r, look.color.g, look.color.b, 0};
+        effect.size = look.size;
+        effect.length = look.length;
+        effect.speed = look.speed;
+        effect.lifetime = look.lifetime;
+        effect.destroyWhenDone = false;
+        ring.effects.push_back(&effect);
+    }
+}
+
+void ObjectPool::makeGrenades() {
+    for (int i = 0; i < std::max(grenades, 0); ++i) {
+        SceneObject& o = world().createObject("Grenade", &object());
+        o.setActive(false);
+        o.transform().localScale = {0.12f, 0.12f, 0.12f};
+        auto& body = o.addComponent<MeshRenderer>();
+        body.mesh = PrimitiveShape::Sphere;
+        body.color = {0.2f, 0.25f, 0.15f, 1};
+        auto& grenade = o.addComponent<Explosive>();
+        grenade.m_pooled = true;
+        m_grenades.push_back(&grenade);
+    }
+}
+
+Effect& ObjectPool::spawnEffect(EffectStyle style, Vec3 position, Quat rotation) {
+    Ring& ring = m_rings[static_cast<int>(style)];
+    if (ring.effects.empty()) makeEffects(style);
+    // A ring entry is only ever lost with the pool's own objects; make it again then.
+    if (!ring.effects[ring.next]) {
+        ring.effects.clear();
+        ring.next = 0;
+        makeEffects(style);
+    }
+    Effect& effect = *ring.effects[ring.next];
+    ring.next = (ring.next + 1) % ring.effects.size();
+    effect.transform().setPosition(position);
+    effect.transform().setRotation(rotation);
+    effect.color = kLooks[static_cast<int>(style)].color;
+    effect.restart();
+    return effect;
+}
+
+Explosive* ObjectPool::takeGrenade(Vec3 position) {
+    for (const Ref<Explosive>& ref : m_grenades) {
+        Explosive* grenade = ref.get();
+        if (!grenade || grenade->object().active()) continue;
+        grenade->transform().setPosition(position);
+        grenade->object().setActive(true);
+        return grenade;
+    }
+    return nullptr;
+}
+
+void ObjectPool::giveBack(Explosive& grenade) {
+    if (grenade.object().parent() == &object()) grenade.object().setActive(false);
+}
+
+int ObjectPool::grenadesInStock() const {
+    return static_cast<int>(std::count_if(m_grenades.begin(), m_grenades.end(),
+                                          [](const Ref<Explosive>& g) { return g && !g->object().active(); }));
+}
+
+void ObjectPool::describe(TypeBuilder<ObjectPool>& type) {
+    type.named("ObjectPool")
+        .field("effectsPerStyle", &ObjectPool::effectsPerStyle)
+        .field("grenades", &ObjectPool::grenades)
+        .property<int>("grenadesInStock", [](const ObjectPool& p) { return p.grenadesInStock(); });
+}
+
+}  // namespace zandor
