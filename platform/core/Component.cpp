@@ -41,7 +41,10 @@ RoutineId Component::startRoutine(Routine routine) {
     return world().routines().start(*this, std::move(routine), world().time());
 }
 
-// Reached only by types that do not override the step.
+// Reached only by types that do not override the step: the first time such a component is
+// stepped, its type is marked as lacking that step, and the world leaves every component of the
+// type out of that step's list from then on. So a type costs one call per step at most, and no
+// registration has to say which steps it has.
 void Component::onFixedStep() { lacksStep(kFixedStep); }
 void Component::onFrame() { lacksStep(kFrame); }
 void Component::onLateFrame() { lacksStep(kLateFrame); }
