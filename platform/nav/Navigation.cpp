@@ -240,7 +240,8 @@ bool Navigation::plan(NavAgent& agent, Vec3 target) {
     a->targetReplanTime = 0;
     a->targetState = DT_CROWDAGENT_TARGET_VALID;
 
-    agent.m_destination = vec(end);
+    agent.m_destination = target;
+    agent.m_pathEnd = vec(end);
     agent.m_hasDestination = true;
     agent.m_arrived = false;
     agent.m_remaining = -1;
@@ -258,12 +259,12 @@ float Navigation::remainingDistance(const NavAgent& agent) const {
     if (!agent.m_hasDestination) return 0;
     if (agent.m_remaining >= 0) return agent.m_remaining;
     Vec3 from = agent.transform().position() - Vec3{0, agent.baseOffset, 0};
-    float straight = distance(from, agent.m_destination);
+    float straight = distance(from, agent.m_pathEnd);
     if (agent.m_slot < 0 || !impl.crowd) return agent.m_remaining = straight;
     const dtCrowdAgent* a = impl.crowd->getAgent(agent.m_slot);
     float corners[kMaxCorners * 3];
     int count = 0;
-    const float goal[3] = {agent.m_destination.x, agent.m_destination.y, agent.m_destination.z};
+    const float goal[3] = {agent.m_pathEnd.x, agent.m_pathEnd.y, agent.m_pathEnd.z};
     dtStatus status = impl.mesh->detourQuery()->findStraightPath(a->npos, goal, a->corridor.getPath(),
                                                                  a->corridor.getPathCount(), corners, nullptr,
                                                                  nullptr, &count, kMaxCorners);
@@ -276,7 +277,7 @@ float Navigation::remainingDistance(const NavAgent& agent) const {
         previous = corner;
     }
     // A corridor cut short (more corners than counted) still owes the last stretch.
-    total += distance(previous, agent.m_destination);
+    total += distance(previous, agent.m_pathEnd);
     return agent.m_remaining = total;
 }
 
