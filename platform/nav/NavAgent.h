@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -65,6 +67,7 @@ private:
     int m_slot = -1;                 // index in the crowd; -1 while off the mesh
     Vec3 m_destination;              // as it was set, so that it reads back unchanged
     Vec3 m_pathEnd;                  // the point of the mesh it heads for
+    std::uint64_t m_pathEndPolygon = 0;   // the polygon holding it
     bool m_hasDestination = false;
     bool m_stopped = false;
     bool m_arrived = false;          // held within stoppingDistance

@@ -128,6 +128,32 @@ TEST(NavAgent, TheSoldiersWayOfStoppingHoldsItAtOnce) {
     EXPECT_NEAR(length(flat(soldier.desiredVelocity())), 1.5f, 0.1f);
 }
 
+// Stopped 8.7 m short of its destination, an agent still has 8.7 m to go, frame after frame,
+// and around a wall the way rather than the straight line: a soldier that stops as soon as less
+// than 7 m are left must not read more once it stands.
+TEST(NavAgent, AStoppedAgentStillHasAsFarToGoAsWhenItStopped) {
+    WallScene scene;
+    NavAgent& soldier = scene.agent("Soldier", {-15, 0, -8});
+    ASSERT_TRUE(soldier.setDestination({-15, 0, 8}));
+    NavAgent& rounder = scene.agent("Rounder", {0, 0, -8});
+    ASSERT_TRUE(rounder.setDestination({0, 0, 8}));
+    scene.frames(60 * 2);
+    for (NavAgent* agent : {&soldier, &rounder}) {
+        float left = agent->remainingDistance();
+        agent->speed = 0;
+        agent->acceleration = 100;
+        agent->setVelocity({});
+        agent->stop();
+        EXPECT_NEAR(agent->remainingDistance(), left, 0.01f) << agent->object().name();
+        for (int frame = 0; frame < 30; ++frame) {
+            scene.frames(1);
+            ASSERT_NEAR(agent->remainingDistance(), left, 0.01f) << agent->object().name() << ", frame " << frame;
+        }
+    }
+    EXPECT_GT(rounder.remainingDistance(), distance(rounder.transform().position(), Vec3{0, 0, 8}) + 2)
+        << "around the wall, not through it";
+}
+
 TEST(NavAgent, TwoAgentsPassingInACorridorSteerAroundEachOther) {
     NavScene scene;
     // A corridor 3 m wide along x.
