@@ -208,12 +208,19 @@ BENCHMARK(BM_FirefightFrame)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Unit(benchma
 
 // The same scene's library work for one frame, without the game on top: Detour's crowd with as
 // many agents, those not shooting moving toward their points near the player, five sixths of a physics fixed step (the frame's
-// share at 50 steps a second) and one ray cast from each muzzle to the player.
+// share at 50 steps a second) and one ray cast from each shooter's muzzle to the player.
 void BM_BareLibraryWork(benchmark::State& state) {
     int count = static_cast<int>(state.range(0));
     Firefight fight(count);
     dtCrowd* crowd = dtAllocCrowd();
     crowd->init(512, Navigation::kMaxAgentRadius, fight.navigation.mesh()->detourMesh());
+    // The avoidance Navigation sets up: Detour's "medium" quality.
+    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
+    avoidance.velBias = 0.5f;
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 2;
+    crowd->setObstacleAvoidanceParams(0, &avoidance);
     const dtNavMeshQuery* query = crowd->getNavMeshQuery();
     const dtQueryFilter* filter = crowd->getFilter(0);
     const float extents[3] = {2, 2, 2};
@@ -239,7 +246,7 @@ void BM_BareLibraryWork(benchmark::State& state) {
         float nearest[3];
         query->findNearestPoly(target, extents, filter, &ref, nearest);
         if (slot >= 0 && ref && !t->CanFire) crowd->requestMoveTarget(slot, ref, nearest);
-        muzzles.push_back(t->muzzle->transform().position());
+        if (t->CanFire) muzzles.push_back(t->muzzle->transform().position());
     }
     Vec3 aim = fight.player->transform().position() + Vec3{0, 0.5f, 0};
     QueryFilter own;
