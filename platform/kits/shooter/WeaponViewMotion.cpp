@@ -65,9 +65,11 @@ void WeaponViewMotion::onLateFrame() {
     const Vec3 offset{std::sin(m_swayPhase) * sway,
                       kickRise * k - reloadDrop * dip - std::abs(std::cos(m_swayPhase)) * sway * 0.6f,
                       -kickDistance * k};
-    const float pitch = (reloadDegrees * dip - kickDegrees * k) * kRadians;   // positive tips the muzzle down
+    const float pitch = -(reloadDegrees * dip + kickDegrees * k) * kRadians;   // negative raises the muzzle
+    const float roll = reloadRollDegrees * dip * kRadians;
     transform().localPosition = m_restPosition + offset;
-    transform().localRotation = m_restRotation * Quat::axisAngle({1, 0, 0}, pitch);
+    transform().localRotation =
+        m_restRotation * Quat::axisAngle({0, 0, 1}, roll) * Quat::axisAngle({1, 0, 0}, pitch);
 }
 
 void WeaponViewMotion::describe(TypeBuilder<WeaponViewMotion>& type) {
@@ -78,6 +80,7 @@ void WeaponViewMotion::describe(TypeBuilder<WeaponViewMotion>& type) {
         .field("kickTime", &WeaponViewMotion::kickTime)
         .field("reloadDrop", &WeaponViewMotion::reloadDrop)
         .field("reloadDegrees", &WeaponViewMotion::reloadDegrees)
+        .field("reloadRollDegrees", &WeaponViewMotion::reloadRollDegrees)
         .field("reloadEaseTime", &WeaponViewMotion::reloadEaseTime)
         .field("swayDistance", &WeaponViewMotion::swayDistance)
         .field("swayRate", &WeaponViewMotion::swayRate)

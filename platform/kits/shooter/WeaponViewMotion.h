@@ -9,8 +9,9 @@ class CharacterMover;
 class Weapon;
 
 // The motion of a weapon held in view, on the weapon's object (a child of the view camera): a
-// kick back and up after each shot that settles over `kickTime`, a dip out of view while it
-// reloads, and a slight sway while the player walks. It offsets the object's local pose from the
+// kick back and up after each shot that settles over `kickTime`, a dip while it reloads (lower,
+// tipped over to the left with the muzzle raised, so the magazine well faces the view), and a
+// slight sway while the player walks. It offsets the object's local pose from the
 // rest pose the object has when the motion is created, on game time, so a paused game holds the
 // weapon still and bullet time slows the kick with everything else.
 class WeaponViewMotion final : public Component {
@@ -19,8 +20,9 @@ public:
     float kickRise = 0.012f;      // m it jumps up
     float kickDegrees = 6;        // the muzzle tips up
     float kickTime = 0.14f;       // s until it is back at rest
-    float reloadDrop = 0.16f;     // m it sinks while reloading
-    float reloadDegrees = 35;     // the muzzle tips down
+    float reloadDrop = 0.04f;     // m it sinks while reloading
+    float reloadDegrees = 12;     // the muzzle tips up
+    float reloadRollDegrees = 30; // it tips over to the left
     float reloadEaseTime = 0.2f;  // s to sink, and to come back up
     float swayDistance = 0.012f;  // m of sway at walking pace
     float swayRate = 0.9f;        // sway cycles per metre walked

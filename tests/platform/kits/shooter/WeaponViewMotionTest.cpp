@@ -69,7 +69,7 @@ TEST(WeaponViewMotion, AShotKicksTheWeaponBackAndUpAndItSettlesOnGameTime) {
     EXPECT_NEAR(p.muzzleRise(), 0, 1e-5f);
 }
 
-TEST(WeaponViewMotion, AReloadDipsTheWeaponOutOfViewUntilItEndsAndItComesUpAtRestWhenTakenAgain) {
+TEST(WeaponViewMotion, AReloadDipsAndTipsTheWeaponUntilItEndsAndItComesUpAtRestWhenTakenAgain) {
     HeldPistol p;
     p.weapon.bulletsLeft = 0;
     p.frames(1);
@@ -77,7 +77,9 @@ TEST(WeaponViewMotion, AReloadDipsTheWeaponOutOfViewUntilItEndsAndItComesUpAtRes
     p.frames(20);
     EXPECT_FLOAT_EQ(p.motion->reloadDip(), 1);
     EXPECT_NEAR(p.offset().y, -p.motion->reloadDrop, 1e-4f);
-    EXPECT_LT(p.muzzleRise(), -0.3f) << "the muzzle tips down";
+    EXPECT_GT(p.muzzleRise(), 0.15f) << "the muzzle tips up";
+    const Vec3 up = p.held.transform().localRotation * Vec3{0, 1, 0};
+    EXPECT_LT(up.x, -0.4f) << "tipped over to the left";
 
     p.frames(70);   // the pistol's reload takes 1.4 s
     ASSERT_FALSE(p.weapon.isReloading());
