@@ -170,34 +170,46 @@ TEST_F(DesktopGl, DrawingTheGameSceneUiInSteadyPlayAllocatesNothing) {
     EXPECT_EQ(steady, 0) << "allocations in 120 steady frames";
 }
 
-// The 3D side of the same frames: the models following their animators, the draw list refilled
-// from the world, and the scene renderer's GL calls.
-TEST_F(DesktopGl, DrawingTheGameSceneIn3dInSteadyPlayAllocatesNothing) {
+// A whole steady frame of the game scene as the front end runs it: the step, the models following
+// their animators, the 3D draw list refilled from the world and drawn, the UI laid out and drawn,
+// the swap.
+TEST_F(DesktopGl, AWholeSteadyFrameOfTheGameSceneAllocatesNothing) {
     if (!ZANDOR_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizer";
     Game game({ZANDOR_CONTENT_DIR, std::nullopt});
     ASSERT_TRUE(game.ready());
     ASSERT_TRUE(game.world().loadScene("ZandorGame"));
     TextureCache textures;
+    Painter2D painter;
+    TextRenderer text;
     std::string error;
+    ASSERT_TRUE(painter.init(error)) << error;
+    ASSERT_TRUE(text.init(error)) << error;
+    UiRenderer ui(painter, text, textures);
     std::unique_ptr<SceneRenderer> renderer = SceneRenderer::create(textures, error);
     ASSERT_TRUE(renderer) << error;
     AnimatorBridge animators;
     DrawList list;
     const PixelSize size = window->drawableSize();
     const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
+    game.input().setScreenSize(size.width, size.height);
 
     long long steady = 0;
     for (int frame = 0; frame < 180; ++frame) {
-        game.step(1.0 / 60);
         const long long before = t_allocations;
+        pumpEvents();
+        game.step(1.0 / 60);
         animators.update(game.world());
         buildDrawList(game.world(), aspect, list);
         renderer->draw(list, size.width, size.height);
+        painter.begin(size.width, size.height);
+        ui.draw(game.ui());
+        painter.end();
+        window->swap();
         if (frame >= 60) steady += t_allocations - before;
     }
     ASSERT_TRUE(list.hasCamera);
+    ASSERT_GT(list.opaque.size(), 20u) << "the level and its figures are there to draw";
     ASSERT_TRUE(game.world().find<Model>()) << "composite models are part of what is drawn";
-    ASSERT_GT(list.opaque.size(), 20u) << "the level and its soldiers are there to draw";
     EXPECT_EQ(steady, 0) << "allocations in 120 steady frames";
 }
 
