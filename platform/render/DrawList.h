@@ -20,6 +20,7 @@ struct DrawItem {
     Rgba color;
     std::string texture;  // "folder/name", empty: none
     float tiling = 1;
+    float tileSize = 0;      // metres per repeat laid from world positions; 0: `tiling` per face
     bool unlit = false;      // effects glow in their own colour
     float viewDistance = 0;  // metres from the eye to the item's origin, for sorting
 };
