@@ -127,9 +127,10 @@ Vec3 TerroristAI::getRandomPoint(float radius) {
         unit = {Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f)};
     } while (dot(unit, unit) > 1);
     Vec3 candidate = centre + unit * radius;
-    // A miss yields the candidate itself; the agent then refuses it and keeps its destination.
     Navigation* navigation = world().service<Navigation>();
-    return navigation ? navigation->samplePosition(candidate, radius, kWalkableArea).position : candidate;
+    NavSample sample = navigation ? navigation->samplePosition(candidate, radius, kWalkableArea) : NavSample{false, candidate};
+    m_sampleMissed = !sample.hit;
+    return sample.position;
 }
 
 // --- the frame -------------------------------------------------------------------------------------
@@ -240,7 +241,7 @@ void TerroristAI::follow() {
         CanFire = false;
         if (a && a->destination() != tempPose) {
             tempPose = getRandomPoint(kRandomPointRadius);
-            a->setDestination(tempPose);
+            if (!m_sampleMissed) a->setDestination(tempPose);
         }
         return;
     }
@@ -272,9 +273,11 @@ void TerroristAI::headFor(Vec3 target) {
     if (a->destination() != target) a->setDestination(target);
 }
 
+// A point that missed the mesh (a candidate high above the ground, say) is off it, and the agent
+// would refuse it: it keeps its destination, and the differing destination asks for a new point.
 void TerroristAI::headForRandomPoint() {
     tempPose = getRandomPoint(kRandomPointRadius);
-    headFor(tempPose);
+    if (!m_sampleMissed) headFor(tempPose);
 }
 
 float TerroristAI::remainingDistance() const {

@@ -131,6 +131,7 @@ private:
     std::vector<BulletSlot> m_bullets;
     std::size_t m_nextBullet = 0;
     bool m_reportedNoManager = false;
+    bool m_sampleMissed = false;   // the last random point is off the mesh
 };
 
 }  // namespace zandor
