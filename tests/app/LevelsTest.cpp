@@ -90,9 +90,9 @@ TEST(Levels, EveryTerroristStandsOnTheMeshAndCanReachThePlayersStart) {
             }
             // An unreachable goal leaves the agent heading for the nearest point it can reach.
             ASSERT_TRUE(agent->setDestination(ground.position));
-            EXPECT_LT(horizontalDistance(agent->destination(), ground.position), 1.0f)
-                << "stops short of the player's start at (" << agent->destination().x << ", "
-                << agent->destination().z << ")";
+            EXPECT_LT(horizontalDistance(agent->pathEnd(), ground.position), 1.0f)
+                << "stops short of the player's start at (" << agent->pathEnd().x << ", "
+                << agent->pathEnd().z << ")";
         }
     }
     EXPECT_EQ(levels, 15);
