@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/enemies/EnemyTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/progression/ProgressionTypes.h"
 
@@ -8,6 +9,7 @@ namespace zandor {
 void registerGameTypes(TypeRegistry& registry) {
     registerProgressionTypes(registry);
     registerPlayerTypes(registry);
+    registerEnemyTypes(registry);
 }
 
 }  // namespace zandor

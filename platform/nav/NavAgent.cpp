@@ -35,6 +35,10 @@ Vec3 NavAgent::destination() const {
     return m_hasDestination ? m_destination : transform().position() - Vec3{0, baseOffset, 0};
 }
 
+Vec3 NavAgent::pathEnd() const {
+    return m_hasDestination ? m_pathEnd : transform().position() - Vec3{0, baseOffset, 0};
+}
+
 float NavAgent::remainingDistance() const {
     return m_navigation ? m_navigation->remainingDistance(*this) : 0;
 }
@@ -85,6 +89,7 @@ void NavAgent::describe(TypeBuilder<NavAgent>& type) {
         .field("areaMask", &NavAgent::areaMask)
         .property<Vec3>("destination", [](const NavAgent& a) { return a.destination(); },
                         [](NavAgent& a, Vec3 d) { a.setDestination(d); })
+        .property<Vec3>("pathEnd", [](const NavAgent& a) { return a.pathEnd(); })
         .property<float>("remainingDistance", [](const NavAgent& a) { return a.remainingDistance(); })
         .property<Vec3>("desiredVelocity", [](const NavAgent& a) { return a.desiredVelocity(); })
         .property<Vec3>("velocity", [](const NavAgent& a) { return a.velocity(); },

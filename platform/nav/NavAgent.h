@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -12,7 +14,9 @@ class Navigation;
 // mesh, raised by `baseOffset`) to its transform; moving the transform from outside teleports it.
 //
 // Paths are found at once, so destination(), remainingDistance() and hasPath() answer right after
-// setDestination(). Stopping keeps the path; resuming follows it again. An agent or a destination
+// setDestination(). The destination reads back exactly as it was set, so a caller can tell
+// whether it is still heading where it was sent; the agent itself heads for the nearest point
+// of the mesh, pathEnd(). Stopping keeps the path; resuming follows it again. An agent or a destination
 // off the mesh is logged once and leaves the agent where it is.
 class NavAgent final : public Component {
 public:
@@ -30,7 +34,8 @@ public:
     // up or down) and follows it, unless stopped. False when there is no such point or the agent
     // is not on the mesh; the previous destination stays then.
     bool setDestination(Vec3 target);
-    Vec3 destination() const;          // the point on the mesh it heads for; its position without one
+    Vec3 destination() const;          // the target last set; its position without one
+    Vec3 pathEnd() const;              // the point of the mesh it heads for; its position without one
     // Along the path, from its position to the destination (m); 0 without a destination.
     float remainingDistance() const;
     bool hasPath() const { return m_hasDestination; }
@@ -60,7 +65,9 @@ private:
     friend class Navigation;
     Navigation* m_navigation = nullptr;
     int m_slot = -1;                 // index in the crowd; -1 while off the mesh
-    Vec3 m_destination;
+    Vec3 m_destination;              // as it was set, so that it reads back unchanged
+    Vec3 m_pathEnd;                  // the point of the mesh it heads for
+    std::uint64_t m_pathEndPolygon = 0;   // the polygon holding it
     bool m_hasDestination = false;
     bool m_stopped = false;
     bool m_arrived = false;          // held within stoppingDistance

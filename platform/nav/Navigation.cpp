@@ -240,7 +240,9 @@ bool Navigation::plan(NavAgent& agent, Vec3 target) {
     a->targetReplanTime = 0;
     a->targetState = DT_CROWDAGENT_TARGET_VALID;
 
-    agent.m_destination = vec(end);
+    agent.m_destination = target;
+    agent.m_pathEnd = vec(end);
+    agent.m_pathEndPolygon = path[count - 1];
     agent.m_hasDestination = true;
     agent.m_arrived = false;
     agent.m_remaining = -1;
@@ -258,15 +260,30 @@ float Navigation::remainingDistance(const NavAgent& agent) const {
     if (!agent.m_hasDestination) return 0;
     if (agent.m_remaining >= 0) return agent.m_remaining;
     Vec3 from = agent.transform().position() - Vec3{0, agent.baseOffset, 0};
-    float straight = distance(from, agent.m_destination);
+    float straight = distance(from, agent.m_pathEnd);
     if (agent.m_slot < 0 || !impl.crowd) return agent.m_remaining = straight;
     const dtCrowdAgent* a = impl.crowd->getAgent(agent.m_slot);
+    dtNavMeshQuery* query = impl.mesh->detourQuery();
+    const float goal[3] = {agent.m_pathEnd.x, agent.m_pathEnd.y, agent.m_pathEnd.z};
+    const dtPolyRef* path = a->corridor.getPath();
+    int pathCount = a->corridor.getPathCount();
+    // The crowd cuts a held agent's corridor back to the polygon it stands on; the way from there
+    // is found again, so that stopping does not change how far it has to go.
+    dtPolyRef replanned[kMaxPath];
+    auto endPolygon = static_cast<dtPolyRef>(agent.m_pathEndPolygon);
+    if (pathCount > 0 && path[pathCount - 1] != endPolygon && endPolygon) {
+        int found = 0;
+        dtStatus planned = query->findPath(path[0], endPolygon, a->npos, goal,
+                                           impl.crowd->getFilter(a->params.queryFilterType), replanned, &found, kMaxPath);
+        if (dtStatusSucceed(planned) && found > 0) {
+            path = replanned;
+            pathCount = found;
+        }
+    }
     float corners[kMaxCorners * 3];
     int count = 0;
-    const float goal[3] = {agent.m_destination.x, agent.m_destination.y, agent.m_destination.z};
-    dtStatus status = impl.mesh->detourQuery()->findStraightPath(a->npos, goal, a->corridor.getPath(),
-                                                                 a->corridor.getPathCount(), corners, nullptr,
-                                                                 nullptr, &count, kMaxCorners);
+    dtStatus status =
+        query->findStraightPath(a->npos, goal, path, pathCount, corners, nullptr, nullptr, &count, kMaxCorners);
     if (dtStatusFailed(status) || count == 0) return agent.m_remaining = straight;
     float total = 0;
     Vec3 previous = vec(a->npos);
@@ -276,7 +293,7 @@ float Navigation::remainingDistance(const NavAgent& agent) const {
         previous = corner;
     }
     // A corridor cut short (more corners than counted) still owes the last stretch.
-    total += distance(previous, agent.m_destination);
+    total += distance(previous, agent.m_pathEnd);
     return agent.m_remaining = total;
 }
 
@@ -332,9 +349,11 @@ void Navigation::frame(World& world) {
         if (agent->m_slot < 0) continue;
         const dtCrowdAgent* a = impl.crowd->getAgent(agent->m_slot);
         Transform& t = agent->transform();
+        Vec3 before = agent->m_written;
         t.setPosition(vec(a->npos) + Vec3{0, agent->baseOffset, 0});
         agent->m_written = t.position();
-        agent->m_remaining = -1;
+        // A held agent that stood still still has as far to go as it had.
+        if (!agent->m_stopped || agent->m_written != before) agent->m_remaining = -1;
         Vec3 v{a->vel[0], 0, a->vel[2]};
         if (agent->updateRotation && dt > 0 && length(v) > 0.1f && std::isfinite(agent->angularSpeed)) {
             constexpr float kRadians = 3.14159265358979f / 180.0f;

@@ -33,6 +33,7 @@ public:
         item.color = r.color;
         item.texture = r.texture;
         item.tiling = r.tiling;
+        item.tileSize = r.tileSize;
         add(std::move(item), r.transparent || r.color.a < 1);
     }
 

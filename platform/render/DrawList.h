@@ -22,6 +22,7 @@ struct DrawItem {
     // from, so it holds while the world stays as it was when the list was built.
     std::string_view texture;
     float tiling = 1;
+    float tileSize = 0;      // metres per repeat laid from world positions; 0: `tiling` per face
     bool unlit = false;      // effects glow in their own colour
     float viewDistance = 0;  // metres from the eye to the item's origin, for sorting
 };

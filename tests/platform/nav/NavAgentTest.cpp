@@ -56,6 +56,34 @@ TEST(NavAgent, ReachesADestinationAroundAWallWithTheRemainingDistanceFallingAllT
     EXPECT_LT(frames, 60 * 11);
 }
 
+// A target off the ground (a point near a figure's chest, a sample that missed by a little) is
+// reached at the nearest point of the mesh, but reads back as it was set, so that a caller that
+// compares its own target with the destination sees it unchanged and does not send the agent
+// elsewhere; setting it again plans nothing new.
+TEST(NavAgent, TheDestinationReadsBackExactlyAsItWasSet) {
+    WallScene scene;
+    NavAgent& runner = scene.agent("Runner", {-4, 0, -8});
+    const Vec3 target{3.3f, 1.27f, -5.1f};
+    ASSERT_TRUE(runner.setDestination(target));
+    EXPECT_EQ(runner.destination(), target);
+    EXPECT_NEAR(runner.pathEnd().y, 0, 0.05f) << "the agent heads for the ground below it";
+    EXPECT_NEAR(runner.pathEnd().x, target.x, 0.05f);
+    float planned = runner.remainingDistance();
+    EXPECT_NEAR(planned, distance(flat(runner.transform().position()), flat(target)), 0.1f);
+
+    scene.frames(30);
+    EXPECT_EQ(runner.destination(), target) << "moving does not change it";
+    runner.stop();
+    runner.resume();
+    EXPECT_EQ(runner.destination(), target) << "nor stopping and resuming";
+    float left = runner.remainingDistance();
+    EXPECT_TRUE(runner.setDestination(target));
+    EXPECT_FLOAT_EQ(runner.remainingDistance(), left);
+    scene.frames(60 * 4);
+    EXPECT_LT(distance(flat(runner.transform().position()), flat(target)), 0.3f);
+    EXPECT_EQ(runner.destination(), target);
+}
+
 TEST(NavAgent, StopsAndResumesKeepingItsPath) {
     WallScene scene;
     NavAgent& runner = scene.agent("Runner", {-15, 0, -8});
@@ -98,6 +126,32 @@ TEST(NavAgent, TheSoldiersWayOfStoppingHoldsItAtOnce) {
     scene.frames(60);
     EXPECT_NEAR(length(flat(soldier.velocity())), 1.5f, 0.05f);
     EXPECT_NEAR(length(flat(soldier.desiredVelocity())), 1.5f, 0.1f);
+}
+
+// Stopped 8.7 m short of its destination, an agent still has 8.7 m to go, frame after frame,
+// and around a wall the way rather than the straight line: a soldier that stops as soon as less
+// than 7 m are left must not read more once it stands.
+TEST(NavAgent, AStoppedAgentStillHasAsFarToGoAsWhenItStopped) {
+    WallScene scene;
+    NavAgent& soldier = scene.agent("Soldier", {-15, 0, -8});
+    ASSERT_TRUE(soldier.setDestination({-15, 0, 8}));
+    NavAgent& rounder = scene.agent("Rounder", {0, 0, -8});
+    ASSERT_TRUE(rounder.setDestination({0, 0, 8}));
+    scene.frames(60 * 2);
+    for (NavAgent* agent : {&soldier, &rounder}) {
+        float left = agent->remainingDistance();
+        agent->speed = 0;
+        agent->acceleration = 100;
+        agent->setVelocity({});
+        agent->stop();
+        EXPECT_NEAR(agent->remainingDistance(), left, 0.01f) << agent->object().name();
+        for (int frame = 0; frame < 30; ++frame) {
+            scene.frames(1);
+            ASSERT_NEAR(agent->remainingDistance(), left, 0.01f) << agent->object().name() << ", frame " << frame;
+        }
+    }
+    EXPECT_GT(rounder.remainingDistance(), distance(rounder.transform().position(), Vec3{0, 0, 8}) + 2)
+        << "around the wall, not through it";
 }
 
 TEST(NavAgent, TwoAgentsPassingInACorridorSteerAroundEachOther) {
