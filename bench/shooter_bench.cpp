@@ -125,7 +125,8 @@ struct Range {
 void BM_PlayerFrame(benchmark::State& state) {
     Range range;
     range.input->Fire_UI(state.range(0) != 0);
-    for (int i = 0; i < 60; ++i) range.step();
+    // A few seconds of it first, so that the buffers the shots reuse have grown to what they need.
+    for (int i = 0; i < 240; ++i) range.step();
     long long before = g_allocations.load();
     long long frames = 0;
     for (auto _ : state) {

@@ -23,22 +23,27 @@ std::uint64_t keyOf(const Model& model) {
 
 }  // namespace
 
+// What was seen of each model is kept and updated in place, so that a steady frame allocates
+// nothing; models not seen this frame are forgotten.
 void AnimatorBridge::update(World& world) {
-    std::unordered_map<std::uint64_t, Seen> seen;
-    for (Model* model : world.findAll<Model>()) {
-        Animator* animator = animatorFor(model->object());
-        if (!animator) continue;
-        if (animator->hasParameter("State_ID")) model->stateId = animator->getFloat("State_ID");
+    ++m_frame;
+    world.forEach<Model>([&](Model& model) {
+        Animator* animator = animatorFor(model.object());
+        if (!animator) return;
+        if (animator->hasParameter("State_ID")) model.stateId = animator->getFloat("State_ID");
         AnimatorStateInfo state = animator->currentStateInfo();
-        Seen before = m_seen.count(keyOf(*model)) ? m_seen[keyOf(*model)] : Seen{};
+        auto [it, isNew] = m_seen.try_emplace(keyOf(model));
+        Seen& before = it->second;
         // Entered now: a new state, or the same one started over (a second hit in a row).
         bool entered = state.name != before.state || state.normalizedTime < before.normalizedTime;
-        if (entered && state.name.starts_with("Hitted_")) model->playHit();
-        if (entered && state.name == "Dead") model->playDeath();
-        if (before.state == "Dead" && state.name != "Dead" && model->dead()) model->revive();
-        seen[keyOf(*model)] = {state.name, state.normalizedTime};
-    }
-    m_seen = std::move(seen);
+        if (entered && state.name.starts_with("Hitted_")) model.playHit();
+        if (entered && state.name == "Dead") model.playDeath();
+        if (before.state == "Dead" && state.name != "Dead" && model.dead()) model.revive();
+        before.state = state.name;
+        before.normalizedTime = state.normalizedTime;
+        before.frame = m_frame;
+    });
+    std::erase_if(m_seen, [&](const auto& entry) { return entry.second.frame != m_frame; });
 }
 
 }  // namespace zandor

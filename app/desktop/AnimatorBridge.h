@@ -20,7 +20,9 @@ private:
     struct Seen {
         std::string state;
         float normalizedTime = 0;
+        std::uint64_t frame = 0;   // the last update that saw it
     };
+    std::uint64_t m_frame = 0;
     std::unordered_map<std::uint64_t, Seen> m_seen;  // by the model's handle
 };
 

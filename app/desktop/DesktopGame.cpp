@@ -86,6 +86,7 @@ private:
     std::unique_ptr<Window> m_window;
     std::unique_ptr<TextureCache> m_textures;
     std::unique_ptr<SceneRenderer> m_scene;
+    DrawList m_drawList;   // refilled every frame
     std::unique_ptr<Painter2D> m_painter;
     std::unique_ptr<TextRenderer> m_text;
     std::unique_ptr<UiRenderer> m_ui;
@@ -195,8 +196,8 @@ void DesktopGame::pollEvents() {
 void DesktopGame::renderFrame(int width, int height) {
     World& world = m_game->world();
     m_animators.update(world);
-    DrawList list = buildDrawList(world, static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
-    m_scene->draw(list, width, height);
+    buildDrawList(world, static_cast<float>(width) / static_cast<float>(std::max(height, 1)), m_drawList);
+    m_scene->draw(m_drawList, width, height);
     m_painter->begin(width, height);
     m_ui->draw(m_game->ui());
     m_overlay.draw(*m_painter, *m_text, height, m_uiScale);

@@ -22,6 +22,7 @@ struct DeviceEvent {
         PadButtonDown,
         PadButtonUp,  // button
         PadAxis,      // axis, value: sticks -1..1 (y up), triggers 0..1
+        MouseWheel,   // value: notches turned, > 0 away from the player (up)
         FocusLost,    // the window went to the background: everything is let go
     };
     enum class Axis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
@@ -62,6 +63,11 @@ struct DeviceEvent {
     static DeviceEvent pad(Kind kind, GamepadButton button) {
         DeviceEvent e = of(kind);
         e.button = button;
+        return e;
+    }
+    static DeviceEvent wheel(float notches) {
+        DeviceEvent e = of(Kind::MouseWheel);
+        e.value = notches;
         return e;
     }
     static DeviceEvent padAxis(Axis axis, float value) {

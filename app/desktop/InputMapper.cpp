@@ -110,11 +110,11 @@ std::vector<ControlBinding> parseBindings(std::string_view text, const std::stri
             continue;
         }
         for (const auto& [key, value] : b.items()) {
-            static const char* const kKeys[] = {"press",   "stick", "look",  "keys",
-                                                "gamepad", "mouse", "reach", "speed"};
+            static const char* const kKeys[] = {"press", "stick", "look",  "keys",  "gamepad",
+                                                "mouse", "reach", "speed", "fullReach"};
             if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
-                problem(key,
-                        "unknown key; expected press, stick, look, keys, gamepad, mouse, reach or speed");
+                problem(key, "unknown key; expected press, stick, look, keys, gamepad, mouse, reach, speed or "
+                             "fullReach");
         }
         auto readNames = [&](const char* field, std::vector<std::string>& names) {
             auto it = b.find(field);
@@ -128,6 +128,9 @@ std::vector<ControlBinding> parseBindings(std::string_view text, const std::stri
         };
         readNames("keys", binding.keys);
         readNames("gamepad", binding.gamepad);
+        readNames("fullReach", binding.fullReach);
+        if (!binding.fullReach.empty() && binding.kind != ControlBinding::Kind::Stick)
+            problem("fullReach", "only a stick takes keys that push it to the edge");
         const bool stickLike = binding.kind != ControlBinding::Kind::Press;
         for (const std::string& name : binding.gamepad)
             if (!isPadControl(name, stickLike))
@@ -350,6 +353,9 @@ void InputMapper::handle(const DeviceEvent& event) {
             trigger(m_pad.rightTrigger, m_rightTriggerDown, "pad:right trigger");
             break;
         }
+        case Kind::MouseWheel:
+            wheel(event.value);
+            break;
         case Kind::FocusLost:
             releaseEverything();
             break;
@@ -358,11 +364,17 @@ void InputMapper::handle(const DeviceEvent& event) {
 
 Vec2 InputMapper::stickDirection(std::size_t index) const {
     const ControlBinding& b = m_bindings[index];
-    Vec2 dir;
+    Vec2 keys;
     if (b.keys.size() == 4) {
         const Vec2 ways[4] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};  // up, left, down, right
         for (std::size_t k = 0; k < 4; ++k)
-            if (m_input.key(b.keys[k])) dir += ways[k];
+            if (m_input.key(b.keys[k])) keys += ways[k];
+    }
+    Vec2 dir;
+    if (const float len = length(keys); len > 0) {
+        const bool full = std::any_of(b.fullReach.begin(), b.fullReach.end(),
+                                      [&](const std::string& key) { return m_input.key(key); });
+        dir = keys / len * (full ? 1.0f : b.reach);
     }
     for (const std::string& name : b.gamepad)
         dir += deadZoned(name == "left stick" ? m_pad.leftStick : m_pad.rightStick);
@@ -385,7 +397,7 @@ void InputMapper::updateStick(std::size_t index) {
     SceneObject* control = controlOf(m_bindings[index]);
     const UiElement* element = control ? m_ui.elementOf(*control) : nullptr;
     const Vec2 half = element ? element->rect.size() / 2 : Vec2{};
-    const Vec2 target = f.centre + scale(dir, half) * m_bindings[index].reach;
+    const Vec2 target = f.centre + scale(dir, half);
     if (target != f.at) {
         m_input.touchMove(fingerOf(index), target);
         f.at = target;
@@ -421,7 +433,28 @@ void InputMapper::updateLook(std::size_t index, float seconds) {
     f.at = target;
 }
 
+void InputMapper::wheel(float notches) {
+    // One press per frame at most: notches turned while the last one is held are let go by.
+    if (!std::isfinite(notches) || notches == 0 || !m_wheelSource.empty()) return;
+    const std::string source = notches > 0 ? "key:wheel up" : "key:wheel down";
+    pressSource(source, true);
+    if (!m_sourceOwner.contains(source)) return;  // no control takes it now
+    m_wheelSource = source;
+    m_wheelPressFresh = true;
+}
+
+void InputMapper::endWheelPress() {
+    if (m_wheelSource.empty()) return;
+    if (m_wheelPressFresh) {
+        m_wheelPressFresh = false;  // the frame it went down in sees it held
+        return;
+    }
+    pressSource(m_wheelSource, false);
+    m_wheelSource.clear();
+}
+
 void InputMapper::update(float seconds) {
+    endWheelPress();
     for (std::size_t i = 0; i < m_bindings.size(); ++i) {
         if (m_bindings[i].kind == ControlBinding::Kind::Stick) updateStick(i);
         if (m_bindings[i].kind == ControlBinding::Kind::Look) updateLook(i, seconds);
@@ -461,6 +494,8 @@ void InputMapper::releaseEverything() {
     m_mouseDown = false;
     m_altHeld = false;
     m_mouseMotion = {};
+    m_wheelSource.clear();
+    m_wheelPressFresh = false;
 }
 
 }  // namespace zandor

@@ -22,13 +22,20 @@ class UiEvents;
 //     {"press": "/Canvas/PausePanel/ResumeBtn", "keys": ["escape"], "gamepad": ["start"]},
 //     {"press": "/Canvas/HUD/PauseBtn", "keys": ["escape"], "gamepad": ["start"]},
 //     {"press": "/Canvas/HUD/FireBtn", "keys": ["mouse 0"], "gamepad": ["right trigger"]},
-//     {"stick": "/Canvas/HUD/Joystick", "keys": ["w", "a", "s", "d"], "gamepad": ["left stick"]},
+//     {"press": "/Canvas/HUD/SwitchWeaponBtn", "keys": ["q", "wheel up", "wheel down"]},
+//     {"stick": "/Canvas/HUD/Joystick", "keys": ["w", "a", "s", "d"], "fullReach": ["left shift"],
+//      "gamepad": ["left stick"], "reach": 0.7},
 //     {"look": "/Canvas/HUD/LookPad", "mouse": true, "gamepad": ["right stick"]}]}
 //
 // press  puts a finger down on the control's centre when one of its keys or gamepad controls goes
 //        down, and lifts it when the last of them comes up (so a button clicks on the release).
-// stick  holds a finger on the control, pushed from its centre towards the held direction (keys
-//        up, left, down, right, or a gamepad stick) by `reach` of the control's half size.
+//        The mouse wheel is a key too: a notch turned "wheel up" or "wheel down" holds the finger
+//        for one frame, so the control sees one press and one release.
+// stick  holds a finger on the control, pushed from its centre towards the held direction. Keys
+//        (up, left, down, right) push it `reach` of the way to the edge of the control's rect,
+//        all the way while one of the `fullReach` keys is held as well; the direction of two keys
+//        is a diagonal of the same length. A gamepad stick pushes it as far as it is tilted. Keys
+//        and stick add up, and the push never passes the edge.
 // look   drags a finger across the control by the mouse's motion (while the mouse is captured)
 //        or at `speed` pixels per second by a gamepad stick; lifted after a moment of stillness.
 //
@@ -44,8 +51,9 @@ struct ControlBinding {
     std::string control;            // path of the scene object, "/Canvas/HUD/PauseBtn"
     std::vector<std::string> keys;  // Input's key names; a stick's four are up, left, down, right
     std::vector<std::string> gamepad;
+    std::vector<std::string> fullReach;  // stick: keys that push the keys' direction to the edge
     bool mouse = false;  // look: the mouse's motion drives it
-    float reach = 0.8f;  // stick: [0, 1]
+    float reach = 0.8f;  // stick: how far keys push it, [0, 1] of the way to the edge
     float speed = 900;   // look with a stick: pixels per second at full tilt
 };
 
@@ -101,6 +109,8 @@ private:
     void updateLook(std::size_t index, float seconds);
     void mouseButton(const DeviceEvent& event);
     void releaseEverything();
+    void wheel(float notches);
+    void endWheelPress();
     int fingerOf(std::size_t index) const { return kFirstBindingFinger + static_cast<int>(index); }
 
     Input& m_input;
@@ -116,6 +126,8 @@ private:
     bool m_captured = false;
     bool m_altHeld = false;
     Vec2 m_mouseMotion;
+    std::string m_wheelSource;  // the wheel's press held for a frame, or empty
+    bool m_wheelPressFresh = false;
 };
 
 }  // namespace zandor

@@ -22,6 +22,7 @@ uniform mat4 u_model;
 uniform mat4 u_viewProjection;
 uniform mat3 u_normalMatrix;
 uniform float u_tiling;
+uniform float u_tileSize;
 uniform bool u_unlit;
 uniform vec3 u_lightDirection;
 uniform vec3 u_lightColor;
@@ -34,7 +35,14 @@ void main() {
     v_world = world.xyz;
     vec3 n = normalize(u_normalMatrix * a_normal);
     v_light = u_unlit ? vec3(1.0) : u_ambient + u_lightColor * max(dot(n, -u_lightDirection), 0.0);
-    v_uv = a_uv * u_tiling;
+    if (u_tileSize > 0.0) {
+        // Laid from the world along the face's main axis, so pieces of any size tile alike.
+        vec3 a = abs(n);
+        vec2 p = a.y >= max(a.x, a.z) ? world.xz : (a.x >= a.z ? world.zy : world.xy);
+        v_uv = p / u_tileSize;
+    } else {
+        v_uv = a_uv * u_tiling;
+    }
     gl_Position = u_viewProjection * world;
 }
 )";
@@ -80,7 +88,8 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(TextureCache& textures, std
                      p.uniform("u_lightColor"),   p.uniform("u_ambient"),
                      p.uniform("u_eye"),          p.uniform("u_fog"),
                      p.uniform("u_fogColor"),     p.uniform("u_fogRange"),
-                     p.uniform("u_cutout"),       p.uniform("u_textured")};
+                     p.uniform("u_cutout"),       p.uniform("u_textured"),
+                     p.uniform("u_tileSize")};
     renderer->uploadMeshes();
     return renderer;
 }
@@ -131,6 +140,7 @@ void SceneRenderer::drawItem(const DrawItem& item) {
     glUniformMatrix4fv(m_u.model, 1, GL_FALSE, item.model.data());
     glUniformMatrix3fv(m_u.normalMatrix, 1, GL_FALSE, normal3);
     glUniform1f(m_u.tiling, item.tiling);
+    glUniform1f(m_u.tileSize, item.tileSize);
     glUniform4f(m_u.color, item.color.r, item.color.g, item.color.b, item.color.a);
     glUniform1i(m_u.unlit, item.unlit ? 1 : 0);
     const unsigned texture = m_textures.bySpriteName(item.texture);

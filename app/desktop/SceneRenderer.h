@@ -40,7 +40,7 @@ private:
     std::array<Mesh, kPrimitiveShapeCount> m_meshes{};
     struct {
         int model, viewProjection, normalMatrix, tiling, color, texture, unlit, lightDirection, lightColor,
-            ambient, eye, fog, fogColor, fogRange, cutout, textured;
+            ambient, eye, fog, fogColor, fogRange, cutout, textured, tileSize;
     } m_u{};
 };
 

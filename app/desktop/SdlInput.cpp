@@ -103,6 +103,11 @@ std::vector<DeviceEvent> SdlInput::translate(const SDL_Event& e, PixelSize windo
             return {DeviceEvent::mouseMove(
                 pixel(e.motion.x, e.motion.y),
                 {static_cast<float>(e.motion.xrel) * sx, -static_cast<float>(e.motion.yrel) * sy})};
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) return {};
+            const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            return {DeviceEvent::wheel(static_cast<float>(notches))};
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

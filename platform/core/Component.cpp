@@ -6,6 +6,48 @@
 
 namespace zandor {
 
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+bool fitsPool(std::size_t size) { return kPooled && size <= ComponentPool::kLargestSlot; }
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+    return fitsPool(size) ? ComponentPool::ofSize(size).allocate() : ::operator new(size);
+}
+
+void* Component::operator new(std::size_t size, ComponentPool& pool) {
+    return fitsPool(size) ? pool.allocate() : ::operator new(size);
+}
+
+void* Component::operator new(std::size_t size, std::align_val_t alignment) {
+    return ::operator new(size, alignment);
+}
+
+void Component::operator delete(void* p, std::size_t size) noexcept {
+    if (fitsPool(size)) ComponentPool::release(p);
+    else ::operator delete(p, size);
+}
+
+void Component::operator delete(void* p, ComponentPool&) noexcept {
+    if (kPooled) ComponentPool::release(p);
+    else ::operator delete(p);
+}
+
+void Component::operator delete(void* p, std::size_t size, std::align_val_t alignment) noexcept {
+    ::operator delete(p, size, alignment);
+}
+
 Transform& Component::transform() const { return m_object->transform(); }
 
 void Component::setEnabled(bool enabled) {

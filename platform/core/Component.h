@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
+#include "platform/core/ComponentPool.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Routine.h"
@@ -58,6 +61,16 @@ public:
     void stopAllRoutines();
 
     static void describe(TypeBuilder<Component>& type);
+
+    // Components live in pools, one per type when made through ComponentPool::make (as
+    // addComponent and the type registry do), else one per size class. Under AddressSanitizer
+    // they use the general heap instead, so that a use after free is still caught.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, ComponentPool& pool);
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void operator delete(void* p, ComponentPool& pool) noexcept;   // a constructor threw
+    static void operator delete(void* p, std::size_t size, std::align_val_t alignment) noexcept;
 
 private:
     friend class World;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/ComponentPool.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Value.h"
@@ -454,7 +455,7 @@ public:
     void registerComponent() {
         auto& desc = const_cast<TypeDesc&>(typeOf<T>());
         assert(!desc.name.empty() && "name the type in its describe()");
-        desc.createComponent = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        desc.createComponent = [] { return std::unique_ptr<Component>(ComponentPool::make<T>()); };
         m_components[desc.name] = &desc;
     }
 

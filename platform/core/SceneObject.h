@@ -49,7 +49,7 @@ public:
     template <class T>
         requires std::is_base_of_v<Component, T>
     T& addComponent() {
-        return static_cast<T&>(addComponent(std::make_unique<T>(), typeOf<T>()));
+        return static_cast<T&>(addComponent(std::unique_ptr<Component>(ComponentPool::make<T>()), typeOf<T>()));
     }
     Component& addComponent(std::unique_ptr<Component> component, const TypeDesc& type);
 

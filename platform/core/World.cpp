@@ -223,7 +223,7 @@ void World::dispatch(std::size_t list, void (Component::*run)()) {
     // Nothing is freed while the frame's guard is held, so the pointers stay valid; a component
     // that joins during the step is called from the next step on, one that leaves is skipped.
     const std::vector<Component*>& components = m_stepLists[list];
-    constexpr std::size_t kAhead = 64;  // components lie all over the heap: fetch a few ahead
+    constexpr std::size_t kAhead = 64;  // a list mixes types, whose pools lie apart: fetch a few ahead
     for (std::size_t i = 0; i < components.size(); ++i) {
         if (i + kAhead < components.size()) __builtin_prefetch(components[i + kAhead]);
         Component& c = *components[i];

@@ -85,6 +85,10 @@ public:
     T* find() const;
     template <class T>
     std::vector<T*> findAll() const;
+    // Calls `visit(T&)` for each of findAll's components without making the list: for lookups in
+    // every frame. `visit` must not add, remove or move objects or components.
+    template <class T, class Visit>
+    void forEach(Visit&& visit) const;
     Component* find(const TypeDesc& type) const;
     template <class T>
     T* findIncludingInactive() const;
@@ -262,6 +266,12 @@ std::vector<T*> World::findAll() const {
     for (Component* c : ofClass<T>())
         if (isSeen(*c, Seen::Live)) all.push_back(dynamic_cast<T*>(c));
     return all;
+}
+
+template <class T, class Visit>
+void World::forEach(Visit&& visit) const {
+    for (Component* c : ofClass<T>())
+        if (isSeen(*c, Seen::Live)) visit(static_cast<T&>(*c));
 }
 
 template <class T>

@@ -140,12 +140,21 @@ bool PhysicsWorld::Impl::checkRay(Vec3 origin, Vec3 direction, float maxDistance
 }
 
 std::vector<RayHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, const QueryFilter& filter) {
+    std::vector<RayHit> out;
+    raycastAll(origin, direction, maxDistance, out, filter);
+    return out;
+}
+
+void PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<RayHit>& out,
+                              const QueryFilter& filter) {
+    out.clear();
     Impl& impl = *m_impl;
     Vec3 dir;
-    if (!impl.checkRay(origin, direction, maxDistance, dir)) return {};
+    if (!impl.checkRay(origin, direction, maxDistance, dir)) return;
     float limit = std::clamp(maxDistance, 0.0f, kMaxRayDistance);
     const float reach = limit;
-    std::vector<std::pair<RayHit, std::uint64_t>> hits;
+    auto& hits = impl.rayHits;
+    hits.clear();
     impl.walkRay(origin, dir, limit, [&](ColliderEntry& e) {
         if (!impl.passes(e, filter, false)) return;
         if (auto hit = rayEntry(e, origin, dir, reach)) {
@@ -160,10 +169,8 @@ std::vector<RayHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float 
     std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
         return a.first.distance != b.first.distance ? a.first.distance < b.first.distance : a.second < b.second;
     });
-    std::vector<RayHit> out;
     out.reserve(hits.size());
-    for (auto& [hit, seq] : hits) out.push_back(std::move(hit));
-    return out;
+    for (auto& [hit, seq] : hits) out.push_back(hit);
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, const QueryFilter& filter) {
@@ -194,13 +201,20 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
 }
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, const QueryFilter& filter) {
+    std::vector<Collider*> out;
+    overlapSphere(center, radius, out, filter);
+    return out;
+}
+
+void PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, const QueryFilter& filter) {
+    out.clear();
     Impl& impl = *m_impl;
     if (!isFinite(center) || !std::isfinite(radius) || radius < 0) {
         if (!impl.reportedBadOverlap) {
             impl.reportedBadOverlap = true;
             Log::write("PhysicsWorld::overlapSphere: a non-finite centre or a bad radius overlaps nothing");
         }
-        return {};
+        return;
     }
     impl.flushStructure();
     struct Candidates : btBroadphaseAabbCallback {
@@ -208,10 +222,10 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, co
         const QueryFilter* filter;
         Vec3 center;
         float radius;
-        std::vector<ColliderEntry*> found;
+        std::vector<ColliderEntry*>* found;
         bool process(const btBroadphaseProxy* proxy) override {
             Impl::forEachEntry(static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](ColliderEntry& e) {
-                if (impl->passes(e, *filter, false) && sphereTouches(e, center, radius)) found.push_back(&e);
+                if (impl->passes(e, *filter, false) && sphereTouches(e, center, radius)) found->push_back(&e);
             });
             return true;
         }
@@ -220,14 +234,14 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, co
     candidates.filter = &filter;
     candidates.center = center;
     candidates.radius = radius;
+    candidates.found = &impl.overlapFound;
+    impl.overlapFound.clear();
     btVector3 r(radius, radius, radius);
     impl.broadphase.aabbTest(bt(center) - r, bt(center) + r, candidates);
-    std::sort(candidates.found.begin(), candidates.found.end(),
+    std::sort(impl.overlapFound.begin(), impl.overlapFound.end(),
               [](const ColliderEntry* a, const ColliderEntry* b) { return a->sequence < b->sequence; });
-    std::vector<Collider*> out;
-    out.reserve(candidates.found.size());
-    for (ColliderEntry* e : candidates.found) out.push_back(e->collider);
-    return out;
+    out.reserve(impl.overlapFound.size());
+    for (ColliderEntry* e : impl.overlapFound) out.push_back(e->collider);
 }
 
 std::optional<SweepHit> PhysicsWorld::sweepCapsule(Vec3 center, float radius, float height, Vec3 direction,

@@ -86,6 +86,11 @@ public:
                                    const QueryFilter& filter = {});
     // Colliders that touch or lie inside the sphere.
     std::vector<Collider*> overlapSphere(Vec3 center, float radius, const QueryFilter& filter = {});
+    // The same two into a caller's buffer, emptied first: for queries made every frame, which
+    // allocate nothing once the buffer has grown.
+    void raycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<RayHit>& hits,
+                    const QueryFilter& filter = {});
+    void overlapSphere(Vec3 center, float radius, std::vector<Collider*>& found, const QueryFilter& filter = {});
 
     // An upright capsule (`height` end to end, caps included) centred on `center`, swept along
     // `direction` for `distance` metres against solid colliders. Surfaces that the capsule touches

@@ -213,6 +213,9 @@ struct PhysicsWorld::Impl {
     std::vector<FreshContact> freshTouches;
     std::vector<Ref<Component>> receivers;
     std::vector<std::pair<std::uint64_t, std::pair<float, Vec3>>> depths;
+    // What the queries gather on the way, kept so that a query allocates nothing once grown.
+    std::vector<ColliderEntry*> overlapFound;
+    std::vector<std::pair<RayHit, std::uint64_t>> rayHits;   // with the collider's sequence
 
     struct RayNode {
         const btDbvtNode* node;

@@ -6,8 +6,9 @@ namespace zandor {
 
 Camera* Camera::current(const World& world) {
     Camera* best = nullptr;
-    for (Camera* camera : world.findAll<Camera>())
-        if (!best || camera->depth > best->depth) best = camera;
+    world.forEach<Camera>([&](Camera& camera) {
+        if (!best || camera.depth > best->depth) best = &camera;
+    });
     return best;
 }
 

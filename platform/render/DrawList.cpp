@@ -33,14 +33,16 @@ public:
         item.color = r.color;
         item.texture = r.texture;
         item.tiling = r.tiling;
+        item.tileSize = r.tileSize;
         add(std::move(item), r.transparent || r.color.a < 1);
     }
 
     void model(const Model& m) {
-        auto description = m.description();
+        const ModelDescription* description = m.cachedDescription();
         if (!description) return;
         Mat4 base = worldPose(m.transform());
-        std::vector<Mat4> parts = poseParts(*description, poseFor(m.motion()));
+        std::vector<Mat4>& parts = m_list.partPoses;
+        poseParts(*description, poseFor(m.motion()), m_list.jointPoses, parts);
         for (std::size_t i = 0; i < parts.size(); ++i) {
             const ModelPart& part = description->parts[i];
             DrawItem item;
@@ -124,10 +126,29 @@ std::optional<Vec3> DrawList::toScreen(Vec3 world, float width, float height) co
     return Vec3{(ndc.x + 1) / 2 * width, (ndc.y + 1) / 2 * height, w};
 }
 
+void DrawList::clear() {
+    DrawList fresh;
+    for (auto kept : {&DrawList::opaque, &DrawList::transparent}) {
+        fresh.*kept = std::move(this->*kept);
+        (fresh.*kept).clear();
+    }
+    for (auto kept : {&DrawList::jointPoses, &DrawList::partPoses}) {
+        fresh.*kept = std::move(this->*kept);
+        (fresh.*kept).clear();
+    }
+    *this = std::move(fresh);
+}
+
 DrawList buildDrawList(const World& world, float aspect) {
     DrawList list;
+    buildDrawList(world, aspect, list);
+    return list;
+}
+
+void buildDrawList(const World& world, float aspect, DrawList& list) {
+    list.clear();
     const Camera* camera = Camera::current(world);
-    if (!camera) return list;
+    if (!camera) return;
     setUpCamera(list, *camera, aspect);
     setUpLight(list, world);
 
@@ -147,7 +168,6 @@ DrawList buildDrawList(const World& world, float aspect) {
     });
     std::stable_sort(list.transparent.begin(), list.transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.viewDistance > b.viewDistance; });
-    return list;
 }
 
 }  // namespace zandor

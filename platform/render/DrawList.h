@@ -6,7 +6,7 @@
 #include "platform/render/Rgba.h"
 
 #include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace zandor {
@@ -18,8 +18,11 @@ struct DrawItem {
     PrimitiveShape mesh = PrimitiveShape::Box;
     Mat4 model;
     Rgba color;
-    std::string texture;  // "folder/name", empty: none
+    // "folder/name", empty: none. It reads the name kept by the component or model the item came
+    // from, so it holds while the world stays as it was when the list was built.
+    std::string_view texture;
     float tiling = 1;
+    float tileSize = 0;      // metres per repeat laid from world positions; 0: `tiling` per face
     bool unlit = false;      // effects glow in their own colour
     float viewDistance = 0;  // metres from the eye to the item's origin, for sorting
 };
@@ -43,12 +46,21 @@ struct DrawList {
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;  // farthest first, so that blending stacks right
 
+    // What building the list uses on the way (poses of a model's joints and parts), kept so that
+    // a list refilled every frame allocates nothing once its buffers have grown.
+    std::vector<Mat4> jointPoses, partPoses;
+
+    // Back to an empty list without a camera, keeping the buffers.
+    void clear();
+
     // Where a world point lands in a viewport of that many pixels: x and y in pixels from the
     // lower-left corner, z the distance along the view (metres). Nullopt behind the eye.
     std::optional<Vec3> toScreen(Vec3 world, float width, float height) const;
 };
 
-// width / height of the viewport. [Limit: aspect > 0]
+// Refills `list` with the world as it is now. aspect: width / height of the viewport [limit: > 0]
+void buildDrawList(const World& world, float aspect, DrawList& list);
+// The same into a new list (tests, one-off pictures); a renderer keeps one list and refills it.
 DrawList buildDrawList(const World& world, float aspect);
 
 }  // namespace zandor

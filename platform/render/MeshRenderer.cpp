@@ -8,6 +8,7 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& type) {
         .field("color", &MeshRenderer::color)
         .field("texture", &MeshRenderer::texture)
         .field("tiling", &MeshRenderer::tiling)
+        .field("tileSize", &MeshRenderer::tileSize)
         .field("transparent", &MeshRenderer::transparent);
 }
 

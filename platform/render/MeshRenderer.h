@@ -18,6 +18,10 @@ public:
     // that does not load is logged once and drawn in the plain colour.
     std::string texture;
     float tiling = 1;  // repeats of the texture across each face
+    // Metres of the world one repeat of the texture covers, laid on each face from its world
+    // position (floors from x and z, walls from their side and y), so walls and floors of any size
+    // show bricks and slabs at one scale and neighbouring pieces line up. 0: `tiling` per face.
+    float tileSize = 0;
     // Drawn after everything opaque, blended by alpha and without hiding what is behind.
     bool transparent = false;
 

@@ -25,20 +25,26 @@ Mat4 turnAbout(Vec3 pivot, float radians) {
 }  // namespace
 
 std::vector<Mat4> poseParts(const ModelDescription& model, const MotionPose& pose) {
+    std::vector<Mat4> joints, parts;
+    poseParts(model, pose, joints, parts);
+    return parts;
+}
+
+void poseParts(const ModelDescription& model, const MotionPose& pose, std::vector<Mat4>& joints,
+               std::vector<Mat4>& parts) {
     Mat4 root = turnAbout({0, 0, 0}, pose.fall);
-    std::vector<Mat4> joints;
+    joints.clear();
     joints.reserve(model.joints.size());
     for (const ModelJoint& joint : model.joints) {
         const Mat4& parent = joint.parent >= 0 ? joints[static_cast<std::size_t>(joint.parent)] : root;
         joints.push_back(parent * turnAbout(joint.pivot, jointAngle(joint.name, pose)));
     }
-    std::vector<Mat4> parts;
+    parts.clear();
     parts.reserve(model.parts.size());
     for (const ModelPart& part : model.parts) {
         const Mat4& joint = part.joint >= 0 ? joints[static_cast<std::size_t>(part.joint)] : root;
         parts.push_back(joint * Mat4::pose(part.position, part.rotation, part.scale));
     }
-    return parts;
 }
 
 void Model::playHit() {
@@ -53,7 +59,18 @@ void Model::playDeath() {
 void Model::revive() { m_motion = {}; }
 
 std::shared_ptr<const ModelDescription> Model::description() const {
-    return model.empty() ? nullptr : ModelLibrary::global().model(model);
+    cachedDescription();
+    return m_description;
+}
+
+const ModelDescription* Model::cachedDescription() const {
+    ModelLibrary& library = ModelLibrary::global();
+    if (m_describedIn != library.generation() || m_describedName != model) {
+        m_description = model.empty() ? nullptr : library.model(model);
+        m_describedName = model;
+        m_describedIn = library.generation();
+    }
+    return m_description.get();
 }
 
 void Model::onCreate() {

@@ -6,6 +6,7 @@
 #include "platform/render/ProceduralMotion.h"
 #include "platform/render/Rgba.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ public:
 
     // The description of `model`, or nullptr when it is missing or broken (logged once).
     std::shared_ptr<const ModelDescription> description() const;
+    // The same, looked up again only when `model` changes or the library was cleared: what a
+    // frame's drawing reads.
+    const ModelDescription* cachedDescription() const;
 
     static void describe(TypeBuilder<Model>& type);
 
@@ -39,9 +43,15 @@ protected:
 
 private:
     MotionState m_motion;
+    mutable std::shared_ptr<const ModelDescription> m_description;
+    mutable std::string m_describedName;
+    mutable std::uint64_t m_describedIn = 0;  // the library's generation; 0: never looked up
 };
 
 // The pose of every part of a model, in the model's own space, in the order of its parts.
 std::vector<Mat4> poseParts(const ModelDescription& model, const MotionPose& pose);
+// The same into `parts`, with `joints` as the buffer for the joints' poses (both refilled).
+void poseParts(const ModelDescription& model, const MotionPose& pose, std::vector<Mat4>& joints,
+               std::vector<Mat4>& parts);
 
 }  // namespace zandor

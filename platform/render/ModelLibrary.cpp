@@ -213,6 +213,9 @@ std::shared_ptr<const ModelDescription> ModelLibrary::model(std::string_view nam
     return loaded;
 }
 
-void ModelLibrary::clear() { m_models.clear(); }
+void ModelLibrary::clear() {
+    m_models.clear();
+    ++m_generation;
+}
 
 }  // namespace zandor

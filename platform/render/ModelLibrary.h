@@ -4,6 +4,7 @@
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/Rgba.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,8 +67,11 @@ public:
 
     std::shared_ptr<const ModelDescription> model(std::string_view name);
     void clear();
+    // Changes with every clear(), so that what was looked up before can tell it is out of date.
+    std::uint64_t generation() const { return m_generation; }
 
 private:
+    std::uint64_t m_generation = 1;
     std::map<std::string, std::shared_ptr<const ModelDescription>, std::less<>> m_models;  // by file
 };
 

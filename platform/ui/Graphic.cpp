@@ -5,7 +5,7 @@
 
 namespace zandor {
 
-void Graphic::setRaycastTarget(bool target) {
+void Graphic::setTakesPointer(bool target) {
     m_raycastTarget = target;
     notifyUiLayoutChanged(world());
 }
@@ -17,7 +17,7 @@ void Graphic::describe(TypeBuilder<Graphic>& type) {
     type.named("Graphic")
         .field("color", &Graphic::color)
         .property<bool>("takesPointer", [](const Graphic& g) { return g.takesPointer(); },
-                        [](Graphic& g, bool t) { g.setRaycastTarget(t); });
+                        [](Graphic& g, bool t) { g.setTakesPointer(t); });
 }
 
 }  // namespace zandor

@@ -13,7 +13,7 @@ public:
     Color color = Color::white();
 
     bool takesPointer() const { return m_raycastTarget; }
-    void setRaycastTarget(bool target);
+    void setTakesPointer(bool target);
 
     // Set by a Selectable's colour transition (Normal, Highlighted, Pressed, Disabled colours);
     // white when nothing tints it.

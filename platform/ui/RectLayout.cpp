@@ -84,23 +84,27 @@ UiFrame RectLayout::place(const UiFrame& parent, Vec3 localScale) const {
     return frame;
 }
 
-std::optional<UiRect> RectLayout::screenRect() const {
-    // Up to the canvas, then down again through each element's placement.
-    std::vector<const SceneObject*> chain;
-    const Canvas* canvas = nullptr;
-    for (const SceneObject* o = &object(); o; o = o->parent()) {
-        if (const Canvas* c = o->getComponent<Canvas>(); c && c->enabled()) canvas = c;
-        chain.push_back(o);
-    }
-    if (!canvas) return std::nullopt;
-    while (chain.back() != &canvas->object()) chain.pop_back();
-    chain.pop_back();
+namespace {
 
-    UiFrame frame = canvas->rootFrame(canvas->screenSize());
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (const RectLayout* layout = (*it)->getComponent<RectLayout>())
-            frame = layout->place(frame, (*it)->transform().localScale);
-    return frame.screenRect();
+// The frame that `object`'s element fills, placed from `canvas` (one of its ancestors) down. The
+// recursion follows the parents, so asking for a rect every frame allocates nothing.
+UiFrame placedFrame(const SceneObject& object, const Canvas& canvas) {
+    if (&object == &canvas.object()) return canvas.rootFrame(canvas.screenSize());
+    UiFrame parent = placedFrame(*object.parent(), canvas);
+    const RectLayout* layout = object.getComponent<RectLayout>();
+    return layout ? layout->place(parent, object.transform().localScale) : parent;
+}
+
+}  // namespace
+
+std::optional<UiRect> RectLayout::screenRect() const {
+    // The topmost enabled canvas above places everything below it.
+    const Canvas* canvas = nullptr;
+    for (const SceneObject* o = &object(); o; o = o->parent())
+        if (const Canvas* c = o->getComponent<Canvas>(); c && c->enabled()) canvas = c;
+    if (!canvas) return std::nullopt;
+    if (&canvas->object() == &object()) return canvas->rootFrame(canvas->screenSize()).screenRect();
+    return place(placedFrame(*object().parent(), *canvas), object().transform().localScale).screenRect();
 }
 
 void RectLayout::onActivate() { changed(); }

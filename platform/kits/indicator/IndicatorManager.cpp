@@ -91,7 +91,7 @@ IndicatorManager::Slot& IndicatorManager::freeSlot() {
         layout.setPivot({0.5f, 0.5f});
         layout.setSizeDelta(markerSize);
         Image& image = marker.addComponent<Image>();
-        image.setRaycastTarget(false);   // the markers never take a tap meant for the controls
+        image.setTakesPointer(false);   // the markers never take a tap meant for the controls
         slot.marker = &marker;
         slot.layout = &layout;
         slot.image = &image;

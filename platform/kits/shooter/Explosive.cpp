@@ -107,7 +107,7 @@ Routine Explosive::blast() {
     PhysicsWorld* physics = world().service<PhysicsWorld>();
     if (physics && !mine) {
         // Everyone in the sphere hears the blast before anyone is hurt by it.
-        alertRelaysAround(*physics, center, radius);
+        alertRelaysAround(*physics, center, radius, m_found);
         co_await waitSeconds(damageDelay);
     }
     if ((physics = world().service<PhysicsWorld>())) hurtWhatTheBlastReaches(*physics, center);
@@ -116,8 +116,9 @@ Routine Explosive::blast() {
 
 void Explosive::hurtWhatTheBlastReaches(PhysicsWorld& physics, Vec3 center) {
     // Gathered first and checked again one by one: a hit may destroy the next target.
-    std::vector<Ref<Collider>> inRange;
-    for (Collider* c : physics.overlapSphere(center, radius)) inRange.emplace_back(c);
+    physics.overlapSphere(center, radius, m_found);
+    std::vector<Ref<Collider>>& inRange = m_inRange;
+    inRange.assign(m_found.begin(), m_found.end());
     std::vector<Ref<FirstPersonPlayer>> playersHurt;
     for (const Ref<Collider>& ref : inRange) {
         Collider* collider = ref.get();
@@ -137,13 +138,14 @@ void Explosive::hurtWhatTheBlastReaches(PhysicsWorld& physics, Vec3 center) {
     }
 }
 
-bool Explosive::blastReaches(PhysicsWorld& physics, Vec3 center, const Collider& target, Vec3 targetPoint) const {
+bool Explosive::blastReaches(PhysicsWorld& physics, Vec3 center, const Collider& target, Vec3 targetPoint) {
     Vec3 toTarget = targetPoint - center;
     float span = length(toTarget);
     if (span < 1e-4f) return true;
     QueryFilter filter;
     filter.ignoreBelow = &object();
-    for (const RayHit& hit : physics.raycastAll(center, toTarget, span, filter)) {
+    physics.raycastAll(center, toTarget, span, m_rayHits, filter);
+    for (const RayHit& hit : m_rayHits) {
         const Collider* met = hit.collider.get();
         if (!met || met == &target) return true;
         if (isStaticGeometry(*met)) return false;

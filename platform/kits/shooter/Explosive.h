@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/kits/shooter/ShooterHooks.h"
 #include "platform/physics/ContactListener.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace zandor {
 
@@ -58,7 +60,7 @@ private:
 
     Routine blast();
     void hurtWhatTheBlastReaches(PhysicsWorld& physics, Vec3 center);
-    bool blastReaches(PhysicsWorld& physics, Vec3 center, const Collider& target, Vec3 targetPoint) const;
+    bool blastReaches(PhysicsWorld& physics, Vec3 center, const Collider& target, Vec3 targetPoint);
     void finish();
 
     Vec3 m_velocity;
@@ -68,6 +70,10 @@ private:
     bool m_detonated = false;
     bool m_pooled = false;
     Ref<SceneObject> m_thrower;
+    // The blast's buffers, kept for the next use of a pooled explosive.
+    std::vector<Collider*> m_found;
+    std::vector<Ref<Collider>> m_inRange;
+    std::vector<RayHit> m_rayHits;
 };
 
 }  // namespace zandor

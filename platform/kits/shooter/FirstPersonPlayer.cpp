@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/ClipLibrary.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/kits/shooter/LookController.h"
@@ -43,7 +45,13 @@ void FirstPersonPlayer::onCreate() {
     if (!m_mover) m_mover = &object().addComponent<CharacterMover>();
 }
 
-void FirstPersonPlayer::onStart() { findParts(); }
+void FirstPersonPlayer::onStart() {
+    findParts();
+    // A clip that is missing is logged once by the library and stays silent.
+    m_footsteps.clear();
+    for (const std::string& name : footstepSounds)
+        if (auto clip = ClipLibrary::global().clip("sounds/" + name)) m_footsteps.push_back(std::move(clip));
+}
 
 void FirstPersonPlayer::findParts() {
     m_input = object().getComponent<ShooterInput>();
@@ -81,6 +89,7 @@ void FirstPersonPlayer::die() {
     if (LookController* l = look.get()) l->setEnabled(false);
     if (Transform* eye = m_eye.get()) m_deathRotation = eye->localRotation;
     if (Image* c = crosshair.get()) c->setEnabled(false);
+    if (SceneObject* scope = scopeOverlay.get()) scope->setActive(false);
     if (ShooterInput* in = m_input.get()) in->ShowPickUpControls(false, kNothing);
     m_targetComponent = nullptr;
 }
@@ -102,6 +111,8 @@ void FirstPersonPlayer::onFrame() {
     move(*in);
     handleWeapons(*in, eye);
     updateCrosshair(*in, eye);
+    updateScope();
+    updateFootsteps();
     updateView(m_crouch);
     m_last = {in->selectNextPress, in->usePress, in->grenadeHold, in->jumpPress, in->reloadPress};
 }
@@ -181,6 +192,34 @@ void FirstPersonPlayer::updateCrosshair(ShooterInput& in, Transform& eye) {
     }
 }
 
+void FirstPersonPlayer::updateScope() {
+    SceneObject* overlay = scopeOverlay.get();
+    const bool shown = scopeShown();
+    if (overlay && overlay->active() != shown) overlay->setActive(shown);
+}
+
+void FirstPersonPlayer::updateFootsteps() {
+    const CharacterMover* mover = m_mover.get();
+    Mixer* mixer = world().service<Mixer>();
+    if (!mover || !mover->isGrounded() || m_footsteps.empty()) {
+        m_walked = 0;
+        return;
+    }
+    const Vec3 v = mover->velocity();
+    const float speed = std::sqrt(v.x * v.x + v.z * v.z);
+    if (!std::isfinite(speed) || speed < 0.5f) return;   // standing, or pressed against a wall
+    m_walked += speed * world().time().deltaTime();
+    if (m_walked < strideLength) return;
+    m_walked = std::fmod(m_walked, std::max(strideLength, 0.1f));
+    if (!mixer) return;
+    PlayRequest request;
+    request.clip = m_footsteps[m_nextFootstep];
+    request.volume = 0.5f;
+    request.oneShot = true;
+    mixer->play(request);
+    m_nextFootstep = (m_nextFootstep + 1) % m_footsteps.size();
+}
+
 void FirstPersonPlayer::updateView(float crouch) {
     Transform* eye = m_eye.get();
     if (!eye || eye == &transform()) return;
@@ -215,6 +254,9 @@ void FirstPersonPlayer::describe(TypeBuilder<FirstPersonPlayer>& type) {
         .field("pickupRange", &FirstPersonPlayer::pickupRange)
         .field("fieldOfView", &FirstPersonPlayer::fieldOfView)
         .field("crosshair", &FirstPersonPlayer::crosshair)
+        .field("scopeOverlay", &FirstPersonPlayer::scopeOverlay)
+        .field("strideLength", &FirstPersonPlayer::strideLength)
+        .field("footstepSounds", &FirstPersonPlayer::footstepSounds)
         .field("playerCamera", &FirstPersonPlayer::playerCamera)
         .field("look", &FirstPersonPlayer::look)
         .field("inventory", &FirstPersonPlayer::inventory)

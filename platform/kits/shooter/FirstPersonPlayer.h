@@ -1,12 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
 namespace zandor {
 
+class AudioClip;
 class Camera;
 class CharacterMover;
 class Image;
@@ -25,6 +28,10 @@ class WeaponInventory;
 // selectNextPress, usePress or grenadeHold (its rising edge) switches, picks up or throws once.
 // While bulletTimePress is set the game runs slowed down to bulletTimeScale, unless it is paused.
 //
+// The crosshair hides while a scoped weapon aims, and `scopeOverlay` shows instead. While it walks
+// on the ground a footstep sounds every `strideLength` metres, the clips of `footstepSounds` in
+// turn.
+//
 // Its death only stops it: the input is ignored from then on and the view sinks to the ground.
 // Reloading the level or respawning is the game's business.
 class FirstPersonPlayer final : public Component {
@@ -41,6 +48,9 @@ public:
     float pickupRange = 3;          // m from the eye
     float fieldOfView = 60;         // degrees when not aiming
     Ref<Image> crosshair;
+    Ref<SceneObject> scopeOverlay;
+    float strideLength = 1.7f;      // m walked per footstep
+    std::vector<std::string> footstepSounds{"footstep_1", "footstep_2", "footstep_3"};   // in sounds/
     Ref<Camera> playerCamera;
     Ref<LookController> look;
     Ref<WeaponInventory> inventory;
@@ -74,6 +84,8 @@ private:
     void handleWeapons(const ShooterInput& in, Transform& eye);
     void updateCrosshair(ShooterInput& in, Transform& eye);
     void updateView(float crouch);
+    void updateScope();
+    void updateFootsteps();
     void die();
     void applyDamageByName(float damage) { applyDamage(damage, nullptr, false); }
 
@@ -91,6 +103,9 @@ private:
     Ref<Component> m_targetComponent;
     Quat m_deathRotation;
     const std::string* m_shownReticle = nullptr;
+    std::vector<std::shared_ptr<const AudioClip>> m_footsteps;
+    std::size_t m_nextFootstep = 0;
+    float m_walked = 0;                // m since the last footstep
 };
 
 }  // namespace zandor

@@ -19,8 +19,10 @@ struct Look {
     float size, length, speed, lifetime;
 };
 
+// The flash bursts at the muzzle of the weapon in view, little more than half a metre from the eye:
+// a burst of real size there fills a corner of the screen.
 constexpr Look kLooks[kEffectStyleCount] = {
-    {"Muzzle flash", EffectKind::MuzzleFlash, {1, 0.85f, 0.4f, 0.95f}, 0.25f, 0, 0, 0.05f},
+    {"Muzzle flash", EffectKind::MuzzleFlash, {1, 0.85f, 0.4f, 0.95f}, 0.09f, 0, 0, 0.05f},
     {"Tracer", EffectKind::Tracer, {1, 0.95f, 0.7f, 0.8f}, 0.02f, 3, 300, 0.12f},
     {"Impact", EffectKind::Puff, {0.6f, 0.58f, 0.55f, 0.8f}, 0.12f, 0, 0, 0.4f},
     {"Explosion", EffectKind::Puff, {1, 0.55f, 0.2f, 0.9f}, 2.0f, 0, 0, 0.8f},

@@ -7,6 +7,7 @@
 #include "platform/kits/shooter/ObjectPool.h"
 #include "platform/kits/shooter/Weapon.h"
 #include "platform/kits/shooter/WeaponInventory.h"
+#include "platform/kits/shooter/WeaponViewMotion.h"
 
 namespace zandor {
 
@@ -17,6 +18,7 @@ void registerShooterKitTypes(TypeRegistry& registry) {
     registry.registerComponent<Weapon>();
     registry.registerComponent<Explosive>();
     registry.registerComponent<ObjectPool>();
+    registry.registerComponent<WeaponViewMotion>();
 }
 
 }  // namespace zandor

@@ -66,9 +66,10 @@ const WeaponStats& standardWeapon(int weaponNumber) {
 
 const WeaponStats& standardGrenade() { return kGrenade; }
 
-int alertRelaysAround(PhysicsWorld& physics, Vec3 point, float radius) {
+int alertRelaysAround(PhysicsWorld& physics, Vec3 point, float radius, std::vector<Collider*>& nearby) {
     int alerted = 0;
-    for (Collider* collider : physics.overlapSphere(point, radius)) {
+    physics.overlapSphere(point, radius, nearby);
+    for (Collider* collider : nearby) {
         if (auto* relay = findHook<HitRelay>(collider->object())) {
             relay->alert();
             ++alerted;
@@ -192,7 +193,7 @@ void Weapon::firePellet(PhysicsWorld* physics, ObjectPool* effects, Vec3 origin,
         if (auto* relay = findHook<HitRelay>(collider->object())) relay->applyHit(damage, direction);
     // The impact: a puff where the bullet struck, and everything hittable near it hears it.
     if (effects) effects->spawnEffect(EffectStyle::Impact, hit->point + hit->normal * 0.02f);
-    if (physics) alertRelaysAround(*physics, hit->point, kGunfireAlertRadius);
+    if (physics) alertRelaysAround(*physics, hit->point, kGunfireAlertRadius, m_nearby);
 }
 
 void Weapon::describe(TypeBuilder<Weapon>& type) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
@@ -9,6 +10,7 @@
 
 namespace zandor {
 
+class Collider;
 class ObjectPool;
 class PhysicsWorld;
 
@@ -45,7 +47,8 @@ const WeaponStats& standardGrenade();
 inline constexpr float kGunfireAlertRadius = 10;
 
 // Every hit relay on a collider that touches the sphere hears alert(); returns how many did.
-int alertRelaysAround(PhysicsWorld& physics, Vec3 point, float radius);
+// `nearby` is the caller's buffer for the colliders found, kept so that a shot allocates nothing.
+int alertRelaysAround(PhysicsWorld& physics, Vec3 point, float radius, std::vector<Collider*>& nearby);
 
 // One weapon object of the inventory. The counters and flags are what the loadout and the
 // pickups write; the rest is how it handles. The player drives it through trigger() while it is
@@ -120,6 +123,7 @@ private:
     bool m_clickedThisPull = false;
     std::shared_ptr<const AudioClip> m_fireClip, m_reloadClip, m_emptyClip;
     Ref<ObjectPool> m_pool;
+    std::vector<Collider*> m_nearby;   // what an impact's alert pass finds
 };
 
 }  // namespace zandor

@@ -9,9 +9,11 @@
 #include "platform/kits/shooter/ObjectPool.h"
 #include "platform/kits/shooter/ShooterHooks.h"
 #include "platform/kits/shooter/Weapon.h"
+#include "platform/kits/shooter/WeaponViewMotion.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Model.h"
 
 namespace zandor {
 
@@ -39,15 +41,35 @@ void WeaponInventory::onCreate() {
 }
 
 void WeaponInventory::buildLoadout() {
-    for (int i = 0; i < kStandardWeaponCount; ++i)
-        weaponOrder.emplace_back(&makeWeapon(world(), object(), standardWeapon(i), i).object());
+    for (int i = 0; i < kStandardWeaponCount; ++i) {
+        Weapon& weapon = makeWeapon(world(), object(), standardWeapon(i), i);
+        if (i < static_cast<int>(weaponModels.size())) showInView(weapon, weaponModels[static_cast<std::size_t>(i)]);
+        weaponOrder.emplace_back(&weapon.object());
+    }
     Weapon& pistol = *weaponAt(0);
     pistol.haveWeapon = true;
     pistol.bulletsLeft = pistol.bulletsPerClip;
     pistol.ammo = pistol.bulletsPerClip * 4;
-    if (!grenadeWeapon) grenadeWeapon = &makeWeapon(world(), object(), standardGrenade(), kStandardWeaponCount).object();
+    if (!grenadeWeapon) {
+        Weapon& grenade = makeWeapon(world(), object(), standardGrenade(), kStandardWeaponCount);
+        showInView(grenade, grenadeModel);
+        grenadeWeapon = &grenade.object();
+    }
     currentWeapon = 0;
     showOnly(0);
+}
+
+void WeaponInventory::showInView(Weapon& weapon, const std::string& model) const {
+    if (model.empty()) return;
+    SceneObject& o = weapon.object();
+    o.transform().localPosition = heldPosition;
+    o.addComponent<Model>().model = model;
+    // Shots leave from the barrel's end that the view shows; a model without a muzzle keeps the
+    // weapon's own offset. A missing model is logged once by the library.
+    if (auto description = ModelLibrary::global().model(model))
+        if (int muzzle = description->findJoint("muzzle"); muzzle >= 0)
+            weapon.muzzleOffset = heldPosition + description->joints[static_cast<std::size_t>(muzzle)].pivot;
+    o.addComponent<WeaponViewMotion>();
 }
 
 void WeaponInventory::onActivate() {
@@ -187,6 +209,9 @@ void WeaponInventory::describe(TypeBuilder<WeaponInventory>& type) {
         .field("buildStandardWeapons", &WeaponInventory::buildStandardWeapons)
         .field("playerObject", &WeaponInventory::playerObject)
         .field("playerCapsule", &WeaponInventory::playerCapsule)
+        .field("weaponModels", &WeaponInventory::weaponModels)
+        .field("grenadeModel", &WeaponInventory::grenadeModel)
+        .field("heldPosition", &WeaponInventory::heldPosition)
         .method("dropWeapon", &WeaponInventory::dropWeapon)
         .method("recount", &WeaponInventory::recount);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -17,7 +18,10 @@ class Weapon;
 // an empty list it makes the standard loadout as its own children on creation: the pistol (owned,
 // a full clip) at 0, then the revolver, SMG, shotgun, MP5, AK-47, M4 rifle and sniper rifle (not
 // owned), and the grenade weapon (not owned). It also makes the world's ObjectPool when there is
-// none.
+// none. A weapon it builds is drawn in view when `weaponModels` names a model for its number
+// (`grenadeModel` for the grenade): the model held at `heldPosition` below the inventory's object
+// (the view camera), the muzzle flash at the model's "muzzle" joint, and a WeaponViewMotion for
+// its recoil and reload.
 class WeaponInventory final : public Component {
 public:
     std::vector<Ref<SceneObject>> weaponOrder;
@@ -29,6 +33,9 @@ public:
     bool buildStandardWeapons = true;
     Ref<SceneObject> playerObject;           // the player; the inventory's ancestor when unset
     Ref<CapsuleCollider> playerCapsule;
+    std::vector<std::string> weaponModels;   // by weapon number: content/models/<name>.json
+    std::string grenadeModel;
+    Vec3 heldPosition{0.2f, -0.22f, 0.4f};   // where a model is held, below the inventory's object
 
     int weaponCount() const { return static_cast<int>(weaponOrder.size()); }
     // The Weapon at the index, or nullptr outside the list or without one.
@@ -64,6 +71,7 @@ protected:
 
 private:
     void buildLoadout();
+    void showInView(Weapon& weapon, const std::string& model) const;
     void showOnly(int index);
     Routine throwRoutine(Ref<Transform> eye);
 

@@ -4,12 +4,16 @@
 // thread; SDL and the GL driver are C libraries that allocate through malloc, so what is counted
 // is our code and the C++ library it calls.
 #include "app/Game.h"
+#include "app/desktop/AnimatorBridge.h"
 #include "app/desktop/Painter2D.h"
+#include "app/desktop/SceneRenderer.h"
 #include "app/desktop/TextRenderer.h"
 #include "app/desktop/TextureCache.h"
 #include "app/desktop/UiRenderer.h"
 #include "app/desktop/Window.h"
 #include "platform/core/Log.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Model.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -163,6 +167,49 @@ TEST_F(DesktopGl, DrawingTheGameSceneUiInSteadyPlayAllocatesNothing) {
         drawn = game.ui().drawList().size();
     }
     ASSERT_GT(drawn, 5u) << "the HUD is there to draw";
+    EXPECT_EQ(steady, 0) << "allocations in 120 steady frames";
+}
+
+// A whole steady frame of the game scene as the front end runs it: the step, the models following
+// their animators, the 3D draw list refilled from the world and drawn, the UI laid out and drawn,
+// the swap.
+TEST_F(DesktopGl, AWholeSteadyFrameOfTheGameSceneAllocatesNothing) {
+    if (!ZANDOR_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizer";
+    Game game({ZANDOR_CONTENT_DIR, std::nullopt});
+    ASSERT_TRUE(game.ready());
+    ASSERT_TRUE(game.world().loadScene("ZandorGame"));
+    TextureCache textures;
+    Painter2D painter;
+    TextRenderer text;
+    std::string error;
+    ASSERT_TRUE(painter.init(error)) << error;
+    ASSERT_TRUE(text.init(error)) << error;
+    UiRenderer ui(painter, text, textures);
+    std::unique_ptr<SceneRenderer> renderer = SceneRenderer::create(textures, error);
+    ASSERT_TRUE(renderer) << error;
+    AnimatorBridge animators;
+    DrawList list;
+    const PixelSize size = window->drawableSize();
+    const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
+    game.input().setScreenSize(size.width, size.height);
+
+    long long steady = 0;
+    for (int frame = 0; frame < 180; ++frame) {
+        const long long before = t_allocations;
+        pumpEvents();
+        game.step(1.0 / 60);
+        animators.update(game.world());
+        buildDrawList(game.world(), aspect, list);
+        renderer->draw(list, size.width, size.height);
+        painter.begin(size.width, size.height);
+        ui.draw(game.ui());
+        painter.end();
+        window->swap();
+        if (frame >= 60) steady += t_allocations - before;
+    }
+    ASSERT_TRUE(list.hasCamera);
+    ASSERT_GT(list.opaque.size(), 20u) << "the level and its figures are there to draw";
+    ASSERT_TRUE(game.world().find<Model>()) << "composite models are part of what is drawn";
     EXPECT_EQ(steady, 0) << "allocations in 120 steady frames";
 }
 

@@ -1,5 +1,10 @@
 #include "app/Game.h"
 #include "app/desktop/InputMapper.h"
+#include "game/player/InputControl.h"
+#include "platform/kits/shooter/LookController.h"
+#include "platform/kits/shooter/ShooterHooks.h"
+#include "platform/kits/touch/VirtualJoystick.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -9,10 +14,12 @@
 #include "platform/ui/PointerBindings.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiEvents.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -178,6 +185,21 @@ TEST_F(InputMapperTest, AControlHeldByTwoSourcesIsLetGoWithTheLast) {
     EXPECT_EQ(calls, Calls{"pause"});
 }
 
+TEST_F(InputMapperTest, AWheelNotchPressesItsControlForOneFrame) {
+    use(R"({"bindings": [{"press": "/Canvas/PauseBtn", "keys": ["wheel up"]}]})");
+    frame({DeviceEvent::wheel(-1)});
+    EXPECT_FALSE(pause->isPressed()) << "the other way is another key";
+    frame({DeviceEvent::wheel(2), DeviceEvent::wheel(1)});
+    EXPECT_TRUE(pause->isPressed());
+    frame({DeviceEvent::wheel(1)});
+    EXPECT_FALSE(pause->isPressed()) << "let go after one frame, a notch during it let by";
+    EXPECT_EQ(calls, Calls{"pause"});
+    frame();
+    frame({DeviceEvent::wheel(1)});
+    frame();
+    EXPECT_EQ(calls, (Calls{"pause", "pause"}));
+}
+
 TEST_F(InputMapperTest, TheMouseIsAFingerOnTheControlsItClicksAndHoversOverThem) {
     use(kPauseTable);
     const Vec2 onPause{1180, 620};
@@ -193,7 +215,8 @@ TEST_F(InputMapperTest, TheMouseIsAFingerOnTheControlsItClicksAndHoversOverThem)
 
 TEST_F(InputMapperTest, StickKeysPushAFingerFromTheControlsCentreTowardsTheHeldWay) {
     use(R"({"bindings": [
-        {"stick": "/Canvas/Stick", "keys": ["w", "a", "s", "d"], "gamepad": ["left stick"], "reach": 0.8}]})");
+        {"stick": "/Canvas/Stick", "keys": ["w", "a", "s", "d"], "fullReach": ["left shift"],
+         "gamepad": ["left stick"], "reach": 0.8}]})");
     struct Case {
         const char* what;
         std::vector<DeviceEvent> hold, letGo;
@@ -206,10 +229,18 @@ TEST_F(InputMapperTest, StickKeysPushAFingerFromTheControlsCentreTowardsTheHeldW
          {DeviceEvent::keyDown("w"), DeviceEvent::keyDown("d")},
          {DeviceEvent::keyUp("w"), DeviceEvent::keyUp("d")},
          0.5f + 0.4f * 0.70710678f},
-        {"the gamepad's stick",
+        {"the gamepad's stick, as far as it is tilted",
          {DeviceEvent::padAxis(DeviceEvent::Axis::LeftX, -0.5f)},
          {DeviceEvent::padAxis(DeviceEvent::Axis::LeftX, 0)},
-         0.3f},
+         0.25f},
+        {"a key with a full-reach key: to the edge",
+         {DeviceEvent::keyDown("left shift"), DeviceEvent::keyDown("d")},
+         {DeviceEvent::keyUp("d"), DeviceEvent::keyUp("left shift")},
+         1.0f},
+        {"a key and the stick add up, no further than the edge",
+         {DeviceEvent::keyDown("d"), DeviceEvent::padAxis(DeviceEvent::Axis::LeftX, 0.9f)},
+         {DeviceEvent::keyUp("d"), DeviceEvent::padAxis(DeviceEvent::Axis::LeftX, 0)},
+         1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,8 +318,10 @@ TEST(BindingTable, ProblemsNameTheEntryAndSayWhatWasExpected) {
         {R"({"bindings": [{"stick": "/A", "reach": 3}]})",
          "b.json: bindings[0].reach: expected a number from 0 to 1, found 3"},
         {R"({"bindings": [{"press": "/A", "key": ["p"]}]})",
-         "b.json: bindings[0].key: unknown key; expected press, stick, look, keys, gamepad, mouse, reach or "
-         "speed"},
+         "b.json: bindings[0].key: unknown key; expected press, stick, look, keys, gamepad, mouse, reach, speed or "
+         "fullReach"},
+        {R"({"bindings": [{"press": "/A", "fullReach": ["left shift"]}]})",
+         "b.json: bindings[0].fullReach: only a stick takes keys that push it to the edge"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -346,6 +379,215 @@ TEST(GameShortcuts, TheGamesTableWorksTheGameScenesPanels) {
     frame({DeviceEvent::pad(DeviceEvent::Kind::PadButtonUp, GamepadButton::Start)});
     EXPECT_FALSE(active("/Canvas/PausePanel")) << "the gamepad's start resumes";
     EXPECT_EQ(game.world().time().timeScale(), 1);
+}
+
+// Something to pick up, lying in the player's way.
+class LyingPickup final : public Component, public PickupHook {
+public:
+    std::string name = "Shotgun", reticle;
+    int taken = 0;
+    const std::string& pickupName() const override { return name; }
+    const std::string& pickupReticle() const override { return reticle; }
+    void pickUp() override { ++taken; }
+    static void describe(TypeBuilder<LyingPickup>& type) { type.named("LyingPickup"); }
+};
+
+// The game's own table on the game scene's HUD, once the objective panel is closed: keys, the
+// mouse and a gamepad work the HUD's controls, and the player's input record shows what a finger
+// on them would have done.
+class GameHud : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        ASSERT_TRUE(game.ready());
+        ASSERT_TRUE(game.world().loadScene("ZandorGame"));
+        game.input().setScreenSize(1280, 720);
+        mapper.loadBindings(content / "input/bindings.json");
+        frames(10);
+        frame({DeviceEvent::keyDown("return")});
+        frame({DeviceEvent::keyUp("return")});
+        frames(2);
+        record = game.world().find<InputControl>();
+        look = game.world().find<LookController>();
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(look, nullptr);
+        ASSERT_TRUE(mapper.mouseCaptured()) << "the look pad is uncovered";
+    }
+    void frame(std::vector<DeviceEvent> events = {}) {
+        for (const DeviceEvent& e : events) mapper.handle(e);
+        mapper.update(kFrame);
+        game.step(kFrame);
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) frame();
+    }
+    SceneObject& object(const char* path) { return *game.world().objectAtPath(path); }
+
+    const std::filesystem::path content = ZANDOR_CONTENT_DIR;
+    Game game{{content, std::nullopt}};
+    InputMapper mapper{game.input(), game.ui()};
+    InputControl* record = nullptr;
+    LookController* look = nullptr;
+};
+
+TEST_F(GameHud, KeysAndTheLeftStickDeflectTheJoystickWalkingOrSprinting) {
+    using Axis = DeviceEvent::Axis;
+    const float walk = (0.7f - 0.25f) / 0.75f;   // W's reach through the dead zone
+    const float diagonal = 0.70710678f;
+    struct Case {
+        const char* what;
+        std::vector<DeviceEvent> hold, letGo;
+        float moveX, moveY;
+        bool sprint;
+    };
+    const Case cases[] = {
+        {"W walks", {DeviceEvent::keyDown("w")}, {DeviceEvent::keyUp("w")}, 0, walk, false},
+        {"Shift and W sprint",
+         {DeviceEvent::keyDown("left shift"), DeviceEvent::keyDown("w")},
+         {DeviceEvent::keyUp("w"), DeviceEvent::keyUp("left shift")},
+         0, 1, true},
+        {"S walks back", {DeviceEvent::keyDown("s")}, {DeviceEvent::keyUp("s")}, 0, -walk, false},
+        {"W and D: a diagonal at the same reach",
+         {DeviceEvent::keyDown("w"), DeviceEvent::keyDown("d")},
+         {DeviceEvent::keyUp("w"), DeviceEvent::keyUp("d")},
+         walk * diagonal, walk * diagonal, false},
+        {"Shift, W and D: a diagonal of length 1, not 1.41",
+         {DeviceEvent::keyDown("right shift"), DeviceEvent::keyDown("w"), DeviceEvent::keyDown("d")},
+         {DeviceEvent::keyUp("w"), DeviceEvent::keyUp("d"), DeviceEvent::keyUp("right shift")},
+         diagonal, diagonal, false},
+        {"the stick fully forward sprints",
+         {DeviceEvent::padAxis(Axis::LeftY, 1)}, {DeviceEvent::padAxis(Axis::LeftY, 0)}, 0, 1, true},
+        {"the stick half to the left",
+         {DeviceEvent::padAxis(Axis::LeftX, -0.5f)}, {DeviceEvent::padAxis(Axis::LeftX, 0)},
+         -(0.5f - 0.25f) / 0.75f, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame(c.hold);
+        frames(3);
+        const Vec2 axes = record->Joystick->axes();
+        EXPECT_LE(length(axes), 1 + 1e-4f);
+        EXPECT_NEAR(record->moveX, c.moveX, 1e-3f);
+        EXPECT_NEAR(record->moveY, c.moveY, 1e-3f);
+        EXPECT_EQ(record->sprintHold, c.sprint);
+        frame(c.letGo);
+        frames(2);
+        EXPECT_EQ(record->moveX, 0);
+        EXPECT_EQ(record->moveY, 0);
+        EXPECT_FALSE(record->sprintHold);
+    }
+}
+
+TEST_F(GameHud, TheMouseButtonsAndTriggersFireWhileHeldAndToggleAiming) {
+    using Axis = DeviceEvent::Axis;
+    using Kind = DeviceEvent::Kind;
+    struct Case {
+        const char* what;
+        DeviceEvent down, up;
+    };
+    const Case fire[] = {
+        {"left click", DeviceEvent::mouse(Kind::MouseDown, "mouse 0", {10, 10}),
+         DeviceEvent::mouse(Kind::MouseUp, "mouse 0", {10, 10})},
+        {"the right trigger", DeviceEvent::padAxis(Axis::RightTrigger, 0.9f),
+         DeviceEvent::padAxis(Axis::RightTrigger, 0)},
+    };
+    for (const Case& c : fire) {
+        SCOPED_TRACE(c.what);
+        frame({c.down});
+        frames(5);
+        EXPECT_TRUE(record->fireHold) << "held";
+        frame({c.up});
+        EXPECT_FALSE(record->fireHold);
+    }
+    const Case aim[] = {
+        {"right click", DeviceEvent::mouse(Kind::MouseDown, "mouse 1", {10, 10}),
+         DeviceEvent::mouse(Kind::MouseUp, "mouse 1", {10, 10})},
+        {"the left trigger", DeviceEvent::padAxis(Axis::LeftTrigger, 0.9f),
+         DeviceEvent::padAxis(Axis::LeftTrigger, 0)},
+    };
+    for (const Case& c : aim) {
+        SCOPED_TRACE(c.what);
+        frame({c.down});
+        EXPECT_FALSE(record->zoomHold) << "the aim button clicks on the release";
+        frame({c.up});
+        EXPECT_TRUE(record->zoomHold);
+        frame({c.down});
+        frame({c.up});
+        EXPECT_FALSE(record->zoomHold) << "a second click aims no more";
+    }
+}
+
+TEST_F(GameHud, GrenadeSwitchAndPickUpKeysHoldTheirButtonsAndTheWheelSwitchesOnce) {
+    using Kind = DeviceEvent::Kind;
+    frame({DeviceEvent::keyDown("g")});
+    EXPECT_FALSE(record->grenadeHold) << "the grenade button is hidden while none are owned";
+    frame({DeviceEvent::keyUp("g")});
+    object("/Canvas/HUD/GrenadeBtn").setActive(true);
+    frame();
+
+    struct Case {
+        const char* what;
+        DeviceEvent down, up;
+        bool InputControl::*flag;
+    };
+    const Case cases[] = {
+        {"G throws", DeviceEvent::keyDown("g"), DeviceEvent::keyUp("g"), &InputControl::grenadeHold},
+        {"the right shoulder throws", DeviceEvent::pad(Kind::PadButtonDown, GamepadButton::RightShoulder),
+         DeviceEvent::pad(Kind::PadButtonUp, GamepadButton::RightShoulder), &InputControl::grenadeHold},
+        {"Q switches", DeviceEvent::keyDown("q"), DeviceEvent::keyUp("q"), &InputControl::selectNextPress},
+        {"Y switches", DeviceEvent::pad(Kind::PadButtonDown, GamepadButton::North),
+         DeviceEvent::pad(Kind::PadButtonUp, GamepadButton::North), &InputControl::selectNextPress},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame({c.down});
+        frames(3);
+        EXPECT_TRUE(record->*c.flag);
+        frame({c.up});
+        EXPECT_FALSE(record->*c.flag);
+    }
+
+    frame({DeviceEvent::wheel(-1)});
+    EXPECT_TRUE(record->selectNextPress);
+    frame();
+    EXPECT_FALSE(record->selectNextPress) << "one notch, one press";
+
+    // E works the pick-up button while something to take lies under the crosshair.
+    frame({DeviceEvent::keyDown("e")});
+    frame({DeviceEvent::keyUp("e")});
+    EXPECT_FALSE(record->usePress) << "nothing to pick up: the button is hidden";
+    SceneObject& eye = object("/FPS Player/MainCamera");
+    SceneObject& lying = game.world().createObject("Pickup");
+    lying.transform().setPosition(eye.transform().position() + eye.transform().forward() * 1.5f);
+    lying.addComponent<BoxCollider>().size = {0.4f, 0.4f, 0.4f};
+    LyingPickup& pickup = lying.addComponent<LyingPickup>();
+    frames(3);
+    EXPECT_TRUE(object("/Canvas/HUD/PickUpBtn").activeInTree());
+    EXPECT_EQ(record->ItemInfoTxt->text, "Shotgun");
+    frame({DeviceEvent::keyDown("e")});
+    frames(2);
+    EXPECT_TRUE(record->usePress);
+    EXPECT_EQ(pickup.taken, 1) << "once per press";
+    frame({DeviceEvent::keyUp("e")});
+    EXPECT_FALSE(record->usePress);
+}
+
+TEST_F(GameHud, TheMouseAndTheRightStickTurnTheView) {
+    using Axis = DeviceEvent::Axis;
+    const float startYaw = look->yaw(), startPitch = look->pitch();
+    for (int i = 0; i < 4; ++i) frame({DeviceEvent::mouseMove({10, 10}, {40, 0})});
+    EXPECT_GT(look->yaw(), startYaw + 1) << "moving the mouse right turns right";
+    EXPECT_NEAR(look->pitch(), startPitch, 1e-3f);
+    EXPECT_TRUE(look->aimAllowed);
+    frames(20);
+    EXPECT_FALSE(look->aimAllowed) << "the finger is lifted after a moment of stillness";
+
+    const float yaw = look->yaw();
+    frame({DeviceEvent::padAxis(Axis::RightY, 1)});
+    frames(10);
+    frame({DeviceEvent::padAxis(Axis::RightY, 0)});
+    EXPECT_LT(look->pitch(), startPitch - 1) << "the stick pushed up looks up";
+    EXPECT_NEAR(look->yaw(), yaw, 1e-3f);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ const ScreenshotCase kScenes[] = {
     {"ZandorGame",
      "ZandorGame",
      1.0,
-     {{"/Canvas/HUD/PlayerHealthBar", true, Hue::Green}, {"/Environment/RedCrate", false, Hue::Red}}},
+     {{"/Canvas/HUD/PlayerHealthBar", true, Hue::Green}, {"/Level01/Cover/Container", false, Hue::Red}}},
 };
 
 enum class Display { Xvfb, Offscreen };

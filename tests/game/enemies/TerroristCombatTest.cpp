@@ -131,7 +131,8 @@ TEST(TerroristCombat, GunfireWithinTenMetresOfABodyPartAlertsItsTerrorist) {
     Terrorist far = scene.terrorist("Far", {10, 0, 0});
     scene.frames(1);
     // 8 m from Near's body (at x = -10), 12 m and more from all of Far's parts (at x = 10).
-    alertRelaysAround(scene.physics, {-2, 1, 0}, kGunfireAlertRadius);
+    std::vector<Collider*> touched;
+    alertRelaysAround(scene.physics, {-2, 1, 0}, kGunfireAlertRadius, touched);
     EXPECT_TRUE(near.ai->isAlerted);
     EXPECT_FALSE(far.ai->isAlerted);
     EXPECT_EQ(near.ai->Health, 100) << "hearing is not being hit";
@@ -170,7 +171,8 @@ TEST(TerroristCombat, ABodyPartWithoutATerroristIgnoresHits) {
     EXPECT_FALSE(part._parent);
     shoot(part, 50);
     part.setAlerted();
-    alertRelaysAround(scene.physics, {0, 1, -5}, 2);
+    std::vector<Collider*> touched;
+    alertRelaysAround(scene.physics, {0, 1, -5}, 2, touched);
     scene.frames(1);
     EXPECT_TRUE(stray.object().activeInTree());
 }

@@ -113,6 +113,12 @@ TEST(Raycast, AllHitsComeNearestFirstAndTheIgnoredColliderIsPassed) {
     std::vector<std::string> names;
     for (const RayHit& hit : scene.physics.raycastAll({0, 0, 0}, {0, 0, 1}, 50)) names.push_back(hit.collider->object().name());
     EXPECT_EQ(names, (std::vector<std::string>{"Near", "Middle", "Far"}));
+    // Into a caller's buffer, emptied first: only the two within 8 m this time.
+    std::vector<RayHit> hits(5);
+    scene.physics.raycastAll({0, 0, 0}, {0, 0, 1}, 8, hits);
+    names.clear();
+    for (const RayHit& hit : hits) names.push_back(hit.collider->object().name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Near", "Middle"}));
 
     QueryFilter skipNear;
     skipNear.ignore = &near;
@@ -177,11 +183,16 @@ TEST(OverlapSphere, FindsWhatTheSphereTouchesExactlyInTheOrderTheCollidersJoined
         {"a big blast, joining order", {1, 0, 1}, 4, {"Crate", "Ball", "Post"}},
         {"the trigger is not reported", {0, 0, -3}, 0.5f, {}},
     };
+    // The form that fills a caller's buffer gives the same, the buffer reused from case to case.
+    std::vector<Collider*> buffer;
     for (const OverlapCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> names;
+        std::vector<std::string> names, fromBuffer;
         for (Collider* collider : scene.physics.overlapSphere(c.center, c.radius)) names.push_back(collider->object().name());
         EXPECT_EQ(names, c.expected);
+        scene.physics.overlapSphere(c.center, c.radius, buffer);
+        for (Collider* collider : buffer) fromBuffer.push_back(collider->object().name());
+        EXPECT_EQ(fromBuffer, c.expected);
     }
     QueryFilter triggers;
     triggers.includeTriggers = true;

@@ -180,6 +180,38 @@ TEST_F(ModelInWorld, AModelIsDrawnAsItsPartsAtItsObjectsPoseTinted) {
     }
 }
 
+// A renderer keeps one list and refills it every frame: what a frame draws follows the world as it
+// is then, a model swapped for another included, and nothing of the last frame is left over.
+TEST_F(ModelInWorld, ARefilledListFollowsTheWorldAndTheModelsItsObjectsNameNow) {
+    SceneObject& eye = world.createObject("Eye");
+    eye.transform().localPosition = {0, 1.6f, -6};
+    eye.addComponent<Camera>();
+    Model& model = world.createObject("Figure").addComponent<Model>();
+    model.model = "Soldier";
+    const std::size_t soldierParts = ModelLibrary::global().model("Soldier")->parts.size();
+    const std::size_t pistolParts = ModelLibrary::global().model("Pistol")->parts.size();
+    ASSERT_NE(soldierParts, pistolParts);
+
+    DrawList list;
+    buildDrawList(world, 1, list);
+    EXPECT_TRUE(list.hasCamera);
+    EXPECT_EQ(list.opaque.size(), soldierParts);
+
+    model.model = "Pistol";
+    buildDrawList(world, 1, list);
+    EXPECT_EQ(list.opaque.size(), pistolParts);
+
+    ModelLibrary::global().clear();   // read again after a clear, not kept from before
+    buildDrawList(world, 1, list);
+    EXPECT_EQ(list.opaque.size(), pistolParts);
+
+    world.destroy(eye);
+    world.step(1.0 / 60);
+    buildDrawList(world, 1, list);
+    EXPECT_FALSE(list.hasCamera);
+    EXPECT_TRUE(list.opaque.empty());
+}
+
 TEST_F(ModelInWorld, AMissingModelIsReportedOnceWhenItsObjectIsCreatedAndDrawsNothing) {
     world.createObject("Eye").addComponent<Camera>();
     world.build([&] {

@@ -79,7 +79,7 @@ TEST_F(PointerRouting, EventsPassOverWhatTakesNoPointerEventsToWhatLiesBehind) {
         {"an inactive object", [](SceneObject& f) { f.setActive(false); }},
         {"an inactive parent", [](SceneObject& f) { f.parent()->setActive(false); }},
         {"a disabled image", [](SceneObject& f) { testing::component<Image>(f).setEnabled(false); }},
-        {"an image that is no ray-cast target", [](SceneObject& f) { testing::component<Image>(f).setRaycastTarget(false); }},
+        {"an image that is no ray-cast target", [](SceneObject& f) { testing::component<Image>(f).setTakesPointer(false); }},
         {"a canvas group that lets events through",
          [](SceneObject& f) { f.parent()->addComponent<CanvasGroup>().setBlocksRayCasts(false); }},
         {"a disabled canvas between", [](SceneObject& f) { f.parent()->addComponent<Canvas>().setEnabled(false); }},

@@ -105,7 +105,7 @@ TEST_F(ScriptedTap, SaysWhyWhenNothingCanBeSent) {
          },
          "/Canvas/Menu/PlayBtn takes no pointer events: a canvas group above it does not block ray casts"},
         {"no graphic", [](UiScene&, Button& b) -> SceneObject& {
-             testing::component<Image>(b.object()).setRaycastTarget(false);
+             testing::component<Image>(b.object()).setTakesPointer(false);
              testing::component<Image>(*b.object().parent()).setEnabled(false);
              return b.object();
          },
@@ -113,7 +113,7 @@ TEST_F(ScriptedTap, SaysWhyWhenNothingCanBeSent) {
          "takesPointer"},
         {"a label whose events go to its button", [](UiScene& s, Button& b) -> SceneObject& {
              SceneObject& label = s.element("Label", {50, 25, 100, 50}, &b.object());
-             label.addComponent<Text>().setRaycastTarget(false);
+             label.addComponent<Text>().setTakesPointer(false);
              return label;
          },
          "/Canvas/Menu/PlayBtn/Label takes no pointer events itself: at its centre (960, 540) they go to "

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
+
+#include "platform/audio/ClipLibrary.h"
+#include "platform/audio/RecordingMixer.h"
+
 #include "platform/kits/shooter/FirstPersonPlayer.h"
 #include "platform/kits/shooter/Weapon.h"
 #include "platform/kits/shooter/WeaponInventory.h"
@@ -66,6 +72,41 @@ TEST(FirstPersonPlayer, TheMoverCarriesThePlayerOverTheGroundAndStopsItAtAWall) 
     Vec3 before = p.at();
     p.scene.seconds(1);
     EXPECT_NEAR(p.at().x - before.x, -4, 0.3f);
+}
+
+TEST(FirstPersonPlayer, FootstepsSoundEveryStrideWhileItWalksOnTheGroundAndNotAgainstAWall) {
+    const char* content = std::getenv("ZANDOR_CONTENT");
+    ASSERT_NE(content, nullptr);
+    ClipLibrary::global().setContentRoot(content);
+    {
+        RecordingMixer mixer;
+        Player p;
+        p.scene.world.setService<Mixer>(&mixer);
+        p.player->strideLength = 2;
+        auto footsteps = [&] {
+            std::size_t n = 0;
+            for (const SoundEvent& e : mixer.events())
+                n += e.kind == SoundEvent::Kind::Play && e.clip.find("footstep") != std::string::npos;
+            return n;
+        };
+        p.scene.seconds(1);
+        EXPECT_EQ(footsteps(), 0u) << "standing still";
+
+        p.input->moveY = 1;   // 4 m/s
+        p.scene.seconds(2.05);
+        EXPECT_EQ(footsteps(), 4u) << "8 m in strides of 2 m";
+        std::set<std::string> clips;
+        for (const SoundEvent& e : mixer.events()) clips.insert(e.clip);
+        EXPECT_EQ(clips.size(), 3u) << "the three steps in turn";
+
+        p.scene.box("Wall", {0, 1, p.at().z + 1}, {6, 3, 0.5f});
+        p.scene.seconds(0.5);
+        const std::size_t atTheWall = footsteps();
+        p.scene.seconds(2);
+        EXPECT_EQ(footsteps(), atTheWall) << "pressed against the wall, it does not walk";
+        p.scene.world.setService<Mixer>(nullptr);
+    }
+    ClipLibrary::global().setContentRoot("content");
 }
 
 TEST(FirstPersonPlayer, EveryHitOnALivingPlayerIsReportedFirstAFractionOfAHitPointIncluded) {

@@ -27,7 +27,7 @@ protected:
         knob.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         knob.setPivot({0.5f, 0.5f});
         knob.setAnchoredPosition({});
-        component<Image>(knobObject).setRaycastTarget(false);
+        component<Image>(knobObject).setTakesPointer(false);
         stick.background = &component<RectLayout>(base);
         stick.knob = &knob;
     }
