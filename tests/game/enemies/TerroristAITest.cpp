@@ -163,6 +163,7 @@ struct LineOfFire {
     const char* name;
     bool wall;
 };
+void PrintTo(const LineOfFire& c, std::ostream* os) { *os << c.name; }
 
 class TerroristFiring : public ::testing::TestWithParam<LineOfFire> {};
 
@@ -218,6 +219,7 @@ struct LevelEnd {
     const char* name;
     GameState state;
 };
+void PrintTo(const LevelEnd& c, std::ostream* os) { *os << c.name; }
 
 class TerroristsAtTheEnd : public ::testing::TestWithParam<LevelEnd> {};
 

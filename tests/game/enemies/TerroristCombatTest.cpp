@@ -30,6 +30,7 @@ struct Hits {
     float healthLeft;   // when alive
     bool dies;
 };
+void PrintTo(const Hits& c, std::ostream* os) { *os << c.name; }
 
 class TerroristHits : public ::testing::TestWithParam<Hits> {};
 
@@ -201,6 +202,7 @@ struct Silence {
     bool audioSource;
     std::vector<std::string> sounds;
 };
+void PrintTo(const Silence& c, std::ostream* os) { *os << c.name; }
 
 class QuietTerrorists : public ::testing::TestWithParam<Silence> {};
 
