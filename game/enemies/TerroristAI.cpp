@@ -33,31 +33,6 @@ constexpr float kRandomPointRadius = 5;        // m around the player
 constexpr float kWalkAcceleration = 8;
 constexpr float kBrakingAcceleration = 100;
 
-// Yaw about y, then pitch about x: the rotation whose forward is `direction` (of unit length).
-Quat lookRotation(Vec3 direction) {
-    float yaw = std::atan2(direction.x, direction.z);
-    float pitch = -std::asin(std::clamp(direction.y, -1.0f, 1.0f));
-    return Quat::axisAngle({0, 1, 0}, yaw) * Quat::axisAngle({1, 0, 0}, pitch);
-}
-
-Quat slerp(Quat a, Quat b, float t) {
-    float cosine = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    if (cosine < 0) {   // the short way round
-        b = {-b.x, -b.y, -b.z, -b.w};
-        cosine = -cosine;
-    }
-    float wa = 1 - t, wb = t;
-    if (cosine < 0.9995f) {
-        float angle = std::acos(cosine);
-        float sine = std::sin(angle);
-        wa = std::sin((1 - t) * angle) / sine;
-        wb = std::sin(t * angle) / sine;
-    }
-    Quat q{wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w};
-    float norm = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    return norm > 1e-6f ? Quat{q.x / norm, q.y / norm, q.z / norm, q.w / norm} : b;
-}
-
 void collectEffects(SceneObject& object, std::vector<Ref<Effect>>& into) {
     for (Component* c : object.components())
         if (auto* effect = dynamic_cast<Effect*>(c)) into.emplace_back(effect);
@@ -332,7 +307,7 @@ void TerroristAI::turnToward(Vec3 direction) {
     if (!body || !(length(direction) > 1e-4f) || !isFinite(direction)) return;
     Transform& t = body->transform();
     float factor = std::clamp(world().time().deltaTime() * speedOfchange * 2, 0.0f, 1.0f);
-    t.setRotation(slerp(t.rotation(), lookRotation(normalized(direction)), factor));
+    t.setRotation(slerp(t.rotation(), Quat::lookAlong(normalized(direction)), factor));
 }
 
 void TerroristAI::stopAgent() {
@@ -388,7 +363,7 @@ void TerroristAI::shoot(Vec3 origin, Vec3 direction) {
     setMuzzleActive(true);
     if (FirstPersonPlayer* p = player()) p->applyDamage(PlayerDamageApply, nullptr, false);
     Vec3 spread{Random::range(0.0f, 0.25f), Random::range(0.0f, 0.8f), Random::range(0.0f, 0.25f)};
-    showBullet(origin, lookRotation(normalized(direction + spread)));
+    showBullet(origin, Quat::lookAlong(normalized(direction + spread)));
 }
 
 // The bullet effects are made once and shown in turn, so that firing creates nothing.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace zandor {
@@ -65,6 +66,33 @@ struct Quat {
         return axisAngle({0, 1, 0}, degrees.y * kRad) * axisAngle({1, 0, 0}, degrees.x * kRad) *
                axisAngle({0, 0, 1}, degrees.z * kRad);
     }
+
+    // The rotation that turns +z onto `direction` (of unit length), keeping the world's up as up:
+    // a yaw about y, then a pitch about x.
+    static Quat lookAlong(Vec3 direction) {
+        float yaw = std::atan2(direction.x, direction.z);
+        float pitch = -std::asin(std::clamp(direction.y, -1.0f, 1.0f));
+        return axisAngle({0, 1, 0}, yaw) * axisAngle({1, 0, 0}, pitch);
+    }
 };
+
+// From `a` (t = 0) to `b` (t = 1) along the short way round, at an even angular rate.
+inline Quat slerp(Quat a, Quat b, float t) {
+    float cosine = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (cosine < 0) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        cosine = -cosine;
+    }
+    float wa = 1 - t, wb = t;
+    if (cosine < 0.9995f) {   // nearly equal: the straight blend below is as good and stays finite
+        float angle = std::acos(cosine);
+        float sine = std::sin(angle);
+        wa = std::sin((1 - t) * angle) / sine;
+        wb = std::sin(t * angle) / sine;
+    }
+    Quat q{wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w};
+    float norm = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return norm > 1e-6f ? Quat{q.x / norm, q.y / norm, q.z / norm, q.w / norm} : b;
+}
 
 }  // namespace zandor

@@ -44,13 +44,6 @@ Vec3 spreadDirection(Quat rotation, float spreadDegrees) {
     return rotation * local;
 }
 
-// The rotation that turns +z onto `direction` (unit), keeping the world's up as up.
-Quat lookRotation(Vec3 direction) {
-    float yaw = std::atan2(direction.x, direction.z);
-    float pitch = -std::asin(std::clamp(direction.y, -1.0f, 1.0f));
-    return Quat::axisAngle({0, 1, 0}, yaw) * Quat::axisAngle({1, 0, 0}, pitch);
-}
-
 }  // namespace
 
 void describeEnum(TypeBuilder<WeaponKind>& type) {
@@ -187,7 +180,7 @@ void Weapon::firePellet(PhysicsWorld* physics, ObjectPool* effects, Vec3 origin,
         hit = physics->raycast(origin, direction, range, filter);
     }
     Vec3 end = hit ? hit->point : origin + direction * range;
-    if (effects && drawTracer) effects->spawnEffect(EffectStyle::Tracer, muzzle, lookRotation(normalized(end - muzzle)));
+    if (effects && drawTracer) effects->spawnEffect(EffectStyle::Tracer, muzzle, Quat::lookAlong(normalized(end - muzzle)));
     if (!hit) return;
     if (Collider* collider = hit->collider.get())
         if (auto* relay = findHook<HitRelay>(collider->object())) relay->applyHit(damage, direction);
