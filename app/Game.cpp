@@ -72,7 +72,9 @@ Game::Game(const Settings& settings)
     m_world->setService<Input>(&m_input);
     m_world->setService<Device>(&m_device);
     m_world->setService<SkippedCalls>(&m_skippedCalls);
-    auto unscaledTime = [this] { return m_world->time().unscaledTime(); };
+    // The world itself, not the member: the world's objects stop their sounds on the way out,
+    // and by then the member that owns it already reads empty.
+    auto unscaledTime = [world = m_world.get()] { return world->time().unscaledTime(); };
     m_mixer = settings.headless ? std::make_unique<RecordingMixer>(unscaledTime) : openDeviceMixer(unscaledTime);
     m_world->setService<Mixer>(m_mixer.get());
     m_world->addSystem(m_downloader);

@@ -24,6 +24,8 @@
 #include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/audio/RecordingMixer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflection.h"
@@ -60,13 +62,15 @@ namespace zandor {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
+constexpr const char* kShotClip = "sounds/rifle_shot";
+constexpr const char* kShoutClip = "voices/alert_1";
 
 const char* kGraph = R"({
     "parameters": [{"name": "State_ID", "type": "float"},
                    {"name": "Hitted_1", "type": "trigger"}, {"name": "Hitted_2", "type": "trigger"},
                    {"name": "Hitted_3", "type": "trigger"}],
-    "defaultState": "Blend",
-    "states": [{"name": "Blend", "length": 1, "loop": true},
+    "defaultState": "Locomotion blend",
+    "states": [{"name": "Locomotion blend", "length": 1, "loop": true},
                {"name": "Hitted_1", "length": 0.5}, {"name": "Hitted_2", "length": 0.5},
                {"name": "Hitted_3", "length": 0.5}, {"name": "Dead", "length": 1}]
 })";
@@ -87,10 +91,17 @@ void registerTypesOnce() {
     (void)done;
 }
 
+// The sound of the fight, when it is heard: a recording mixer, as headless runs have, and a clip
+// for the shots.
+enum class Sound { None, Recorded };
+
 // A 120 m yard with rows of crates for cover, the player in the middle and the terrorists in a
 // ring 12 to 40 m out, all alerted followers. The player cannot die, so the fight goes on.
+// With the sound recorded, each terrorist has also been hit once, so that it reads its animator's
+// state every frame from then on.
 struct Firefight {
     std::filesystem::path folder;
+    RecordingMixer mixer{[this] { return world.time().unscaledTime(); }};   // outlives the world
     World world;
     PhysicsWorld physics{world};
     Navigation navigation{world, 512};
@@ -99,7 +110,7 @@ struct Firefight {
     FirstPersonPlayer* player = nullptr;
     std::vector<TerroristAI*> terrorists;
 
-    explicit Firefight(int count)
+    explicit Firefight(int count, Sound sound = Sound::None)
         : folder(std::filesystem::temp_directory_path() / ("zandor-enemies-bench-" + std::to_string(count))) {
         Log::setEcho(false);
         registerTypesOnce();
@@ -110,6 +121,15 @@ struct Firefight {
         content = std::make_unique<SceneFiles>(folder);
         world.setService<SceneFiles>(content.get());
         world.setService<SkippedCalls>(&skipped);
+        if (sound == Sound::Recorded) {
+            world.setService<Mixer>(&mixer);
+            for (auto [name, seconds] : {std::pair{kShotClip, 0.25}, std::pair{kShoutClip, 1.0}}) {
+                auto clip = std::make_shared<AudioClip>();
+                clip->name = name;
+                clip->samples.assign(static_cast<std::size_t>(22050 * seconds), 0);
+                ClipLibrary::global().addClip(clip);
+            }
+        }
 
         box({0, -0.5f, 0}, {120, 1, 120});
         for (int row = -2; row <= 2; ++row)
@@ -130,6 +150,14 @@ struct Firefight {
             float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
             float radius = 12 + 28 * static_cast<float>((i * 7) % 10) / 10;
             terrorists.push_back(&terrorist(i, {radius * std::cos(angle), 0, radius * std::sin(angle)}, graph));
+            if (sound == Sound::Recorded) {
+                terrorists.back()->FireSound = kShotClip;
+                terrorists.back()->AlertDialogues = {kShoutClip};
+            }
+        }
+        if (sound == Sound::Recorded) {
+            step();
+            for (TerroristAI* t : terrorists) t->ApplyDamage(1, {0, 0, 1}, "Torso");
         }
         for (int i = 0; i < 60 * 20; ++i) step();   // everyone engaged, the first spells over
     }
@@ -191,8 +219,9 @@ struct Firefight {
     }
 };
 
-void BM_FirefightFrame(benchmark::State& state) {
-    Firefight fight(static_cast<int>(state.range(0)));
+void runFirefight(benchmark::State& state, Sound sound) {
+    Firefight fight(static_cast<int>(state.range(0)), sound);
+    std::size_t shotsBefore = fight.mixer.timesPlayed(kShotClip);
     long long before = g_allocations.load();
     long long frames = 0, shootingFrames = 0;
     for (auto _ : state) {
@@ -203,8 +232,19 @@ void BM_FirefightFrame(benchmark::State& state) {
     state.counters["allocations/frame"] =
         benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
     state.counters["shooting"] = benchmark::Counter(static_cast<double>(shootingFrames) / static_cast<double>(frames));
+    if (sound == Sound::Recorded) {
+        double shots = static_cast<double>(fight.mixer.timesPlayed(kShotClip) - shotsBefore);
+        state.counters["shots/frame"] = benchmark::Counter(shots / static_cast<double>(frames));
+    }
 }
+
+void BM_FirefightFrame(benchmark::State& state) { runFirefight(state, Sound::None); }
 BENCHMARK(BM_FirefightFrame)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// The same fight heard: the alert shouted and every shot a one-shot on the shooter's audio
+// source, recorded, and every terrorist, hit once, reading its animator's state each frame.
+void BM_FirefightFrameRecordingSound(benchmark::State& state) { runFirefight(state, Sound::Recorded); }
+BENCHMARK(BM_FirefightFrameRecordingSound)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 // The same scene's library work for one frame, without the game on top: Detour's crowd with as
 // many agents, those not shooting moving toward their points near the player, five sixths of a physics fixed step (the frame's

@@ -205,6 +205,19 @@ Accessor methodTarget(const std::string& target, std::string& method) {
     return accessor;
 }
 
+// A literal, or a field (@Type.field, /Path:Type.field, /Path.field) read when the line runs.
+void callArgument(LineReader& reader, std::vector<Value>& args, std::vector<ReadArgument>& readArgs) {
+    const Token* token = reader.peek();
+    if (token && !token->quoted && (token->text.starts_with('@') || token->text.starts_with('/'))) {
+        Accessor field = parseAccessor(reader.word("an argument"));
+        if (field.steps.empty()) throw LineError("expected a field after '" + field.text + "'");
+        readArgs.push_back({args.size(), std::move(field)});
+        args.emplace_back();
+        return;
+    }
+    args.push_back(reader.literal());
+}
+
 Expectation parseExpectation(LineReader& reader) {
     Expectation e;
     e.source = reader.rest();
@@ -230,7 +243,7 @@ Expectation parseExpectation(LineReader& reader) {
         std::string target = reader.word("TARGET.METHOD");
         e.accessor = methodTarget(target, e.text);
         while (!reader.done() && (reader.peek()->quoted || !compareOp(reader.peek()->text)))
-            e.args.push_back(reader.literal());
+            callArgument(reader, e.args, e.readArgs);
         e.op = reader.op();
         e.value = reader.literal();
     } else if (!first.quoted && word == "active") {
@@ -276,7 +289,7 @@ Expectation parseExpectation(LineReader& reader) {
 
 void parseCall(LineReader& reader, ScenarioCommand& command) {
     command.accessor = methodTarget(reader.word("TARGET.METHOD"), command.text);
-    while (!reader.done()) command.args.push_back(reader.literal());
+    while (!reader.done()) callArgument(reader, command.args, command.readArgs);
 }
 
 // YYYY-MM-DD, a day of the calendar.

@@ -33,11 +33,19 @@ struct Accessor {
 enum class CompareOp { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
 const char* toString(CompareOp op);
 
+// An argument of a call that is read from a field when its line runs: args[index] is a
+// placeholder until then.
+struct ReadArgument {
+    std::size_t index = 0;
+    Accessor field;
+};
+
 struct Expectation {
     enum class Kind { Field, Result, Pref, PrefMissing, PrefExists, Active, Scene, Count, TimeScale, Log, NoLog, Host };
     Kind kind = Kind::Field;
     Accessor accessor;          // Field; Result: the component whose method is called
     std::vector<Value> args;    // Result
+    std::vector<ReadArgument> readArgs;   // Result: the arguments read from fields
     CompareOp op = CompareOp::Equal;
     Value value;                // what is compared with
     std::string prefType;       // Pref: int, float or string
@@ -59,6 +67,7 @@ struct ScenarioCommand {
     std::string prefType;
     Accessor accessor;          // call, set
     std::vector<Value> args;    // call, host send
+    std::vector<ReadArgument> readArgs;   // call: the arguments read from fields
     Value value;                // set, pref set, host answer; touch: (x, y, 0) in pixels; key: held
     std::array<int, 3> date{};  // date: year, month (1..12), day (1..31)
     int finger = 0;             // touch

@@ -342,23 +342,45 @@ Component* ScenarioRunner::methodOwner(const Accessor& accessor, const std::stri
     return component;
 }
 
+bool ScenarioRunner::readArguments(std::vector<Value>& args, const std::vector<ReadArgument>& reads, std::string& error) {
+    for (const ReadArgument& read : reads) {
+        Place place = resolve(read.field, error);
+        if (!place) {
+            error = "argument " + std::to_string(read.index + 1) + ": " + error;
+            return false;
+        }
+        Value value = place.read();
+        if (value.isNull() && place.type().kind != TypeKind::Ref && place.type().kind != TypeKind::Any) {
+            error = "argument " + std::to_string(read.index + 1) + ": " + read.field.text + " is a " + place.type().name +
+                    ", which is not a single value";
+            return false;
+        }
+        args[read.index] = std::move(value);
+    }
+    return true;
+}
+
 void ScenarioRunner::call(const ScenarioCommand& c) {
     std::string error;
     Component* component = methodOwner(c.accessor, c.text, error);
+    std::vector<Value> args = c.args;
+    if (component && !readArguments(args, c.readArgs, error)) component = nullptr;
     if (!component) {
         fail(c, "cannot call " + c.text + ": " + error);
         return;
     }
-    if (!callMethod(*component, c.text, c.args)) fail(c, "the call of " + c.text + " failed (see the log)");
+    if (!callMethod(*component, c.text, args)) fail(c, "the call of " + c.text + " failed (see the log)");
 }
 
 ScenarioRunner::Outcome ScenarioRunner::evaluateResult(const Expectation& e) {
     std::string error;
     Component* component = methodOwner(e.accessor, e.text, error);
     if (!component) return {false, error};
+    std::vector<Value> args = e.args;
+    if (!readArguments(args, e.readArgs, error)) return {false, error};
     Value result;
     World::Guard guard(component->world());
-    if (!callMethod(*component, e.text, e.args, &result)) return {false, "the call failed (see the log)"};
+    if (!callMethod(*component, e.text, args, &result)) return {false, "the call failed (see the log)"};
     return compare(result, e);
 }
 

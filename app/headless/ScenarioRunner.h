@@ -46,6 +46,8 @@ private:
     void touch(const ScenarioCommand& command);
     void setDate(const ScenarioCommand& command);
     // The component whose method an accessor names; none, with the reason, when there is none.
+    // The arguments with the fields they read filled in; false with the reason when one cannot be read.
+    bool readArguments(std::vector<Value>& args, const std::vector<ReadArgument>& reads, std::string& error);
     Component* methodOwner(const Accessor& accessor, const std::string& method, std::string& error);
 
     // `shown` is how the found value is described; empty: as it reads.

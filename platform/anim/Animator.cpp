@@ -109,7 +109,7 @@ bool Animator::playAt(const std::string& state, float normalizedTime) {
     if (index < 0) {
         reportOnce("state " + state, "play: no state \"" + state + "\" in " +
                                          (m_graph ? "the graph " + m_graph->source : std::string("an animator without a graph")) +
-                                         "; it stays in " + (m_state >= 0 ? "\"" + currentStateInfo().name + "\"" : "no state"));
+                                         "; it stays in " + (m_state >= 0 ? "\"" + std::string(currentStateInfo().name) + "\"" : "no state"));
         return false;
     }
     enter(index, std::isfinite(normalizedTime) ? std::max(normalizedTime, 0.0f) : 0.0f);
@@ -217,7 +217,7 @@ void Animator::fire(const AnimationEvent& event) {
         if (c->reflectedType().findMethod(event.method)) receivers.push_back(c);
     if (receivers.empty()) {
         reportOnce("event " + event.method, "animation event " + event.method + " of state \"" +
-                                                currentStateInfo().name + "\": no component of " + object().path() +
+                                                std::string(currentStateInfo().name) + "\": no component of " + object().path() +
                                                 " has that method");
         return;
     }
@@ -244,7 +244,7 @@ void Animator::describe(TypeBuilder<Animator>& type) {
                                [](Animator& a, std::string path) { a.setGraphPath(std::move(path)); })
         .field("speed", &Animator::speed)
         .field("keepStateWhenInactive", &Animator::keepStateWhenInactive)
-        .property<std::string>("currentState", [](const Animator& a) { return a.currentStateInfo().name; })
+        .property<std::string>("currentState", [](const Animator& a) { return std::string(a.currentStateInfo().name); })
         .property<float>("normalizedTime", [](const Animator& a) { return a.currentStateInfo().normalizedTime; })
         .method("setFloat", &Animator::setFloat)
         .method("setInteger", &Animator::setInteger)

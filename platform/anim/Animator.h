@@ -13,7 +13,8 @@
 namespace zandor {
 
 struct AnimatorStateInfo {
-    std::string name;           // empty without a graph
+    std::string_view name;      // the graph's own name of the state, valid while the animator keeps
+                                // that graph; empty without a graph
     float normalizedTime = 0;   // 0 at the start of the state, 1 after one length; it keeps growing
                                 // past 1 (a looping state's whole part counts the loops)
     float length = 0;           // seconds

@@ -33,7 +33,7 @@ void AudioSource::play() {
     Mixer* mixer = mixerOrWarn();
     if (!mixer) return;
     if (m_voice) mixer->stop(m_voice);
-    m_voice = mixer->play({m_clip, clipVolume(), loop, false, object().path()});
+    m_voice = mixer->play({m_clip, clipVolume(), loop, false, {}, &object()});
 }
 
 void AudioSource::stop() {
@@ -62,7 +62,7 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volum
     }
     float scale = std::isnan(volumeScale) ? 1.0f : std::max(volumeScale, 0.0f);
     VoiceId voice =
-        mixer->play({std::move(clip), std::min(clipVolume() * scale, 1.0f), false, true, object().path()});
+        mixer->play({std::move(clip), std::min(clipVolume() * scale, 1.0f), false, true, {}, &object()});
     if (voice) m_oneShots.push_back({voice, scale});
 }
 

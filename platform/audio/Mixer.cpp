@@ -1,6 +1,10 @@
 #include "platform/audio/Mixer.h"
 
+#include "platform/core/SceneObject.h"
+
 namespace zandor {
+
+std::string PlayRequest::sourceName() const { return sourceObject ? sourceObject->path() : source; }
 
 VoiceId Mixer::newVoiceId() {
     // Main thread only, like the mixers themselves.

@@ -17,12 +17,20 @@ struct VoiceId {
     friend bool operator==(VoiceId, VoiceId) = default;
 };
 
+class SceneObject;
+
 struct PlayRequest {
     std::shared_ptr<const AudioClip> clip;
     float volume = 1.0f;   // [0, 1], the source's volume, mute and one-shot scale applied
     bool loop = false;     // plays until stopped
     bool oneShot = false;  // fire and forget; only the record tells it apart
-    std::string source;    // path of the audio source's object, for the record and messages
+    std::string source;    // who plays it, for the record and messages, when there is no sourceObject
+    // The audio source's object, read only during play(): its path names the sound in the record
+    // and in messages, and is built only when one of them needs it, so a shot allocates nothing.
+    const SceneObject* sourceObject = nullptr;
+
+    // The object's path, or `source`.
+    std::string sourceName() const;
 };
 
 // Where the sound goes. A world service (world.service<Mixer>()), main thread only. Two

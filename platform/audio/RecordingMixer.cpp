@@ -1,6 +1,7 @@
 #include "platform/audio/RecordingMixer.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,15 +12,15 @@ RecordingMixer::RecordingMixer(std::function<double()> clock) : m_clock(std::mov
 
 VoiceId RecordingMixer::play(const PlayRequest& request) {
     if (!request.clip) {
-        Log::write("Audio: " + request.source + " asked to play no clip");
+        Log::write("Audio: " + request.sourceName() + " asked to play no clip");
         return {};
     }
     dropEnded();
     SoundEvent event;
     event.kind = SoundEvent::Kind::Play;
     event.voice = newVoiceId();
-    event.clip = request.clip->name;
-    event.source = request.source;
+    event.clip = keep(request.clip->name);
+    event.source = sourceOf(request);
     event.loop = request.loop;
     event.oneShot = request.oneShot;
     event.volume = std::clamp(request.volume, 0.0f, 1.0f);
@@ -38,7 +39,7 @@ void RecordingMixer::stop(VoiceId voice) {
     event.kind = SoundEvent::Kind::Stop;
     event.time = now();
     std::erase_if(m_voices, [&](const Voice& v) { return v.start.voice == voice; });
-    record(std::move(event));
+    record(event);
 }
 
 void RecordingMixer::setVolume(VoiceId voice, float volume) {
@@ -52,6 +53,17 @@ std::size_t RecordingMixer::timesPlayed(std::string_view clip) const {
     return static_cast<std::size_t>(std::count_if(m_events.begin(), m_events.end(), [&](const SoundEvent& e) {
         return e.kind == SoundEvent::Kind::Play && e.clip == clip;
     }));
+}
+
+std::vector<SoundEvent> RecordingMixer::events() const {
+    std::vector<SoundEvent> inOrder(m_events.begin() + static_cast<std::ptrdiff_t>(m_oldest), m_events.end());
+    inOrder.insert(inOrder.end(), m_events.begin(), m_events.begin() + static_cast<std::ptrdiff_t>(m_oldest));
+    return inOrder;
+}
+
+void RecordingMixer::clearEvents() {
+    m_events.clear();
+    m_oldest = 0;
 }
 
 std::vector<SoundEvent> RecordingMixer::sounding() const {
@@ -70,9 +82,30 @@ const RecordingMixer::Voice* RecordingMixer::findSounding(VoiceId voice) const {
     return nullptr;
 }
 
-void RecordingMixer::record(SoundEvent event) {
-    m_events.push_back(std::move(event));
-    if (m_events.size() > kMaxEvents) m_events.pop_front();
+void RecordingMixer::record(const SoundEvent& event) {
+    if (m_events.size() < kMaxEvents) {
+        // Reserved whole at once: untouched, the pages cost nothing, and the ring never moves.
+        if (m_events.capacity() < kMaxEvents) m_events.reserve(kMaxEvents);
+        m_events.push_back(event);
+        return;
+    }
+    m_events[m_oldest] = event;
+    m_oldest = (m_oldest + 1) % kMaxEvents;
+}
+
+std::string_view RecordingMixer::keep(std::string_view name) {
+    auto found = m_names.find(name);
+    if (found == m_names.end()) found = m_names.emplace(name).first;
+    return *found;
+}
+
+std::string_view RecordingMixer::sourceOf(const PlayRequest& request) {
+    if (!request.sourceObject) return keep(request.source);
+    HandleId id = request.sourceObject->handleId();
+    std::uint64_t key = (std::uint64_t{id.index} << 32) | id.generation;
+    auto found = m_paths.find(key);
+    if (found == m_paths.end()) found = m_paths.emplace(key, keep(request.sourceObject->path())).first;
+    return found->second;
 }
 
 void RecordingMixer::dropEnded() {

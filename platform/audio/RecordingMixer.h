@@ -3,7 +3,9 @@
 #include "platform/audio/Mixer.h"
 
 #include <cstddef>
-#include <deque>
+#include <cstdint>
+#include <map>
+#include <set>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,13 +13,14 @@
 
 namespace zandor {
 
-// What a RecordingMixer was asked to do, in order.
+// What a RecordingMixer was asked to do, in order. The names are kept by the mixer for its whole
+// life, so an event stays readable after its clip and its source are gone.
 struct SoundEvent {
     enum class Kind { Play, Stop };
     Kind kind = Kind::Play;
     VoiceId voice;
-    std::string clip;    // the clip's name
-    std::string source;  // the audio source's object path
+    std::string_view clip;    // the clip's name
+    std::string_view source;  // the audio source's object path
     bool loop = false;
     bool oneShot = false;
     float volume = 1.0f;  // when it started
@@ -27,6 +30,10 @@ struct SoundEvent {
 // The mixer of headless runs and tests: plays nothing and records every start and every stop of
 // a sounding voice. Voices of clips that do not loop end when their duration has passed on the
 // clock; a voice that ends by itself records no Stop.
+//
+// Recording allocates nothing in steady play: the record is a ring of kMaxEvents reserved on the
+// first event, and each clip name and each source object's path is kept once, the path read the
+// first time that object sounds (a source renamed or moved later keeps its first path).
 class RecordingMixer final : public Mixer {
 public:
     // `clock` gives seconds; the headless runner passes the world's unscaled time (sound is not
@@ -42,9 +49,10 @@ public:
     // Moves the mixer's own time when it has no clock. [s]
     void advance(double seconds) { m_ownTime += seconds; }
 
-    // The oldest events are dropped past kMaxEvents, so a long autoplay run stays bounded.
-    const std::deque<SoundEvent>& events() const { return m_events; }
-    void clearEvents() { m_events.clear(); }
+    // The events kept, oldest first. The oldest are dropped past kMaxEvents, so a long autoplay
+    // run stays bounded.
+    std::vector<SoundEvent> events() const;
+    void clearEvents();
     // How many times a clip was started (one-shots included), over the kept events.
     std::size_t timesPlayed(std::string_view clip) const;
     // The voices sounding now, in the order they started, with their current volume.
@@ -59,13 +67,18 @@ private:
     };
     double now() const { return m_clock ? m_clock() : m_ownTime; }
     const Voice* findSounding(VoiceId voice) const;
-    void record(SoundEvent event);
+    void record(const SoundEvent& event);
     void dropEnded();
+    std::string_view keep(std::string_view name);
+    std::string_view sourceOf(const PlayRequest& request);
 
     std::function<double()> m_clock;
     double m_ownTime = 0;
     std::vector<Voice> m_voices;
-    std::deque<SoundEvent> m_events;
+    std::vector<SoundEvent> m_events;   // a ring once full: m_oldest is where it starts
+    std::size_t m_oldest = 0;
+    std::set<std::string, std::less<>> m_names;             // clip names and paths, kept once
+    std::map<std::uint64_t, std::string_view> m_paths;      // by the source object's handle
 };
 
 }  // namespace zandor

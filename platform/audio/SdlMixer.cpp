@@ -145,7 +145,7 @@ int SdlMixer::channelOf(VoiceId voice) const {
 
 VoiceId SdlMixer::play(const PlayRequest& request) {
     if (!request.clip) {
-        Log::write("Audio: " + request.source + " asked to play no clip");
+        Log::write("Audio: " + request.sourceName() + " asked to play no clip");
         return {};
     }
     if (request.clip->samples.empty()) return {};
@@ -155,7 +155,7 @@ VoiceId SdlMixer::play(const PlayRequest& request) {
     if (channel < 0) {
         if (!m_warnedFull)
             Log::write("Audio: all " + std::to_string(kMaxMixChannels) + " voices are busy; " +
-                       request.clip->name + " of " + request.source + " is not played");
+                       request.clip->name + " of " + request.sourceName() + " is not played");
         m_warnedFull = true;
         return {};
     }

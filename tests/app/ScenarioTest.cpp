@@ -8,6 +8,7 @@
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/Scenario.h"
 #include "app/headless/ScenarioRunner.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Log.h"
 
 namespace zandor {
@@ -235,6 +236,53 @@ TEST_F(ScenarioRun, AScriptThatDoesNotParseIsNotRun) {
     std::string out = run("load Tower\nexpect @Beacon.charge == 3\nfly\n", &status);
     EXPECT_EQ(out, "s.scenario:3: unknown command 'fly'\n0 passed, 1 failed\n");
     EXPECT_EQ(status, 1);
+}
+
+TEST_F(ScenarioRun, ArgumentsReadFromFieldsAreReadWhenTheLineRuns) {
+    int status = 0;
+    std::string out = run(
+        "load Tower\n"
+        "set @Beacon.levels[0] 2\n"
+        "call @Beacon.Flash @Beacon.levels[0]\n"
+        "expect @Beacon.charge == 1\n"
+        "frames 1\n"
+        "expect result /Tower:Beacon.Charge /Tower:Beacon.charge == 4\n"
+        "call @Beacon.Flash @Beacon.levels[5]\n"
+        "call @Beacon.Flash @Beacon.levels\n"
+        "expect result @Beacon.Charge /Nowhere.name == 0\n"
+        "call @Beacon.Flash @Beacon.light.name\n"
+        "expect @Beacon.charge == 2\n",
+        &status);
+    EXPECT_EQ(out,
+              "s.scenario:7: cannot call Flash: argument 1: index 5 is outside the array of 2\n"
+              "s.scenario:8: cannot call Flash: argument 1: @Beacon.levels is a int[], which is not a single value\n"
+              "s.scenario:9: expected result @Beacon.Charge /Nowhere.name == 0, found argument 1: no object at /Nowhere\n"
+              "s.scenario:10: the call of Flash failed (see the log)\n"
+              "3 passed, 4 failed\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(Log::contains("argument 1 is \"Lamp\", expected int"));
+
+    Scenario bad = parseScenario("call @Beacon.Flash @Beacon\n", "t.scenario");
+    ASSERT_EQ(bad.errors.size(), 1u);
+    EXPECT_NE(bad.errors[0].find("expected a field after '@Beacon'"), std::string::npos) << bad.errors[0];
+}
+
+// The world's sources stop their sounds while the game takes the world down; the mixer's clock
+// still reads the world's time then.
+TEST_F(ScenarioRun, AGameEndedWhileASoundPlaysStopsItOnTheWayOut) {
+    std::ofstream(root / "scenes/build.json") << R"({"scenes": ["Radio"]})";
+    std::ofstream(root / "scenes/Radio.json") << R"({"objects": [{"name": "Radio", "components": [
+        {"type": "AudioSource", "fields": {"clip": "sounds/hum", "loop": true, "playOnActivate": true}}]}]})";
+    auto game = std::make_unique<Game>(Game::Settings{root, std::nullopt});
+    auto hum = std::make_shared<AudioClip>();
+    hum->name = "sounds/hum";
+    hum->samples.assign(22050, 0);
+    ClipLibrary::global().addClip(hum);
+    std::ostringstream out;
+    ASSERT_EQ(ScenarioRunner(*game, out).run(parseScenario("load Radio\nexpect @AudioSource.isPlaying == true\n", "s")), 0)
+        << out.str();
+    game.reset();
+    SUCCEED() << "the game is gone without a fault";
 }
 
 TEST_F(ScenarioRun, AdvanceRunsWholeFramesOfTheFrameTime) {

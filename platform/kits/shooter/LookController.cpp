@@ -52,6 +52,15 @@ void LookController::lookAt(float yawDegrees, float pitchDegrees) {
     applyAngles();
 }
 
+void LookController::lookTowards(Vec3 point) {
+    Vec3 along = point - transform().position();
+    float reach = length(along);
+    if (!std::isfinite(reach) || reach < 1e-4f) return;
+    along = along / reach;
+    // A positive pitch looks down, as in onStart.
+    lookAt(std::atan2(along.x, along.z) * kDegrees, -std::asin(std::clamp(along.y, -1.0f, 1.0f)) * kDegrees);
+}
+
 void LookController::applyAngles() {
     Transform* b = bodyTransform();
     if (b && b != &transform()) {
@@ -75,7 +84,8 @@ void LookController::describe(TypeBuilder<LookController>& type) {
         .field("body", &LookController::body)
         .property<Vec3>("touchLook", [](const LookController& l) { return toVec3(l.touchLook()); },
                         [](LookController& l, Vec3 v) { l.setTouchLook(toVec2(v)); })
-        .method("setSensitivity", &LookController::setSensitivity);
+        .method("setSensitivity", &LookController::setSensitivity)
+        .method("lookTowards", &LookController::lookTowards);
 }
 
 }  // namespace zandor

@@ -34,6 +34,9 @@ public:
     float pitch() const { return m_pitch; }
     // Looks along the yaw and pitch given (degrees), at once.
     void lookAt(float yawDegrees, float pitchDegrees);
+    // Turns the view at once so that it looks at `point` (world space), as far as the pitch limits
+    // allow; a point at the view itself changes nothing. For scripts and bots, callable by name.
+    void lookTowards(Vec3 point);
 
     static void describe(TypeBuilder<LookController>& type);
 

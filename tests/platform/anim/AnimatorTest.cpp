@@ -78,7 +78,7 @@ protected:
     void frames(int count, double seconds = 0.1) {
         for (int i = 0; i < count; ++i) world.step(seconds);
     }
-    std::string state() const { return animator.currentStateInfo().name; }
+    std::string state() const { return std::string(animator.currentStateInfo().name); }
 
     Journal journal;
     World world;

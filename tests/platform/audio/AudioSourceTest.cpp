@@ -21,7 +21,7 @@ std::vector<std::string> story(const RecordingMixer& mixer) {
     std::vector<std::string> out;
     for (const SoundEvent& e : mixer.events())
         out.push_back(std::string(e.kind == Kind::Play ? (e.oneShot ? "OneShot " : "Play ") : "Stop ") +
-                      e.clip + (e.loop ? " loop" : ""));
+                      std::string(e.clip) + (e.loop ? " loop" : ""));
     return out;
 }
 
@@ -163,6 +163,43 @@ TEST_F(AudioSourceTest, DeactivationStopsTheSoundAndPlayOnAwakeStartsItAgain) {
     EXPECT_TRUE(Log::contains("/Speaker: play() on an inactive audio source is ignored"));
     EXPECT_EQ(story(mixer), (Story{"Play sounds/music loop", "OneShot sounds/shot", "Stop sounds/music loop",
                                    "Stop sounds/shot"}));
+}
+
+// The record names each sound by its source's path, read when the object first sounds, and keeps
+// the names after the clip and the object are gone.
+TEST_F(AudioSourceTest, TheRecordKeepsTheSourcesPathAndTheClipsNameAfterBothAreGone) {
+    SceneObject& gunner = world.createObject("Gunner", &object);
+    auto& gun = gunner.addComponent<AudioSource>();
+    world.step(0.1);
+    gun.playOneShot(clipOf("sounds/burst", 0.1));
+    gun.playOneShot(shot);
+    world.destroy(gunner);
+    world.step(0.1);
+    std::vector<SoundEvent> events = mixer.events();
+    ASSERT_EQ(events.size(), 3u) << "two shots, and the one still sounding stopped on the way out";
+    EXPECT_EQ(events[0].source, "/Speaker/Gunner");
+    EXPECT_EQ(events[0].clip, "sounds/burst");
+    EXPECT_EQ(events[2].kind, Kind::Stop);
+    EXPECT_EQ(events[2].clip, "sounds/shot");
+    EXPECT_EQ(events[2].source, "/Speaker/Gunner");
+    EXPECT_EQ(mixer.timesPlayed("sounds/burst"), 1u);
+}
+
+TEST(RecordingMixer, PastItsLimitTheRecordDropsTheOldestAndKeepsTheRestInOrder) {
+    RecordingMixer mixer;
+    auto clip = clipOf("sounds/tick", 0.0);   // ends at once, so only the record grows
+    PlayRequest request{clip, 1.0f, false, true, "/Clock"};
+    std::vector<VoiceId> started;
+    for (std::size_t i = 0; i < RecordingMixer::kMaxEvents + 3; ++i) started.push_back(mixer.play(request));
+    std::vector<SoundEvent> events = mixer.events();
+    ASSERT_EQ(events.size(), RecordingMixer::kMaxEvents);
+    EXPECT_EQ(events.front().voice, started[3]);
+    EXPECT_EQ(events.back().voice, started.back());
+    EXPECT_EQ(events.back().source, "/Clock");
+    mixer.clearEvents();
+    mixer.play(request);
+    ASSERT_EQ(mixer.events().size(), 1u);
+    EXPECT_EQ(mixer.events()[0].clip, "sounds/tick");
 }
 
 TEST_F(AudioSourceTest, TheOldestOneShotIsCutPastTheLimit) {

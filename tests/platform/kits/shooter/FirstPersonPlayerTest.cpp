@@ -96,7 +96,7 @@ TEST(FirstPersonPlayer, FootstepsSoundEveryStrideWhileItWalksOnTheGroundAndNotAg
         p.scene.seconds(2.05);
         EXPECT_EQ(footsteps(), 4u) << "8 m in strides of 2 m";
         std::set<std::string> clips;
-        for (const SoundEvent& e : mixer.events()) clips.insert(e.clip);
+        for (const SoundEvent& e : mixer.events()) clips.emplace(e.clip);
         EXPECT_EQ(clips.size(), 3u) << "the three steps in turn";
 
         p.scene.box("Wall", {0, 1, p.at().z + 1}, {6, 3, 0.5f});
