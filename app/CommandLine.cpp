@@ -61,7 +61,8 @@ std::string usage() {
            "  --verbose              echo the diagnostic log to standard error (scripts and the window)\n"
            "  --window WxH           the window's size (default 1280x720)\n"
            "  --screenshot-after SECONDS FILE\n"
-           "                         write a PNG screenshot after SECONDS of game time, then quit\n";
+           "                         write a PNG screenshot after SECONDS of game time, then quit\n"
+           "  --shadows on|off       sun shadows in the window (default off; F4 switches them)\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -75,6 +76,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--content", [&](const std::string& v) { return o.contentDir = v, true; }},
         {"--scene", [&](const std::string& v) { return o.scene = v, true; }},
         {"--seed", [&](const std::string& v) { std::uint64_t n; return parseNumber(v, n) && (o.seed = n, true); }},
+        {"--shadows", [&](const std::string& v) { return (v == "on" || v == "off") && (o.shadows = v == "on", true); }},
         {"--frames", [&](const std::string& v) {
              long long n;
              return parseNumber(v, n) && n >= 0 && n <= kMaxFrames && (o.frames = n, true);
@@ -109,7 +111,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         if (!v->second(args[++i])) {
             parsed.error = arg == "--frames"
                                ? "--frames needs a number from 0 to " + std::to_string(kMaxFrames) + ", not '" + args[i] + "'"
-                               : arg + " needs a number of 0 or more, not '" + args[i] + "'";
+                           : arg == "--shadows" ? "--shadows needs on or off, not '" + args[i] + "'"
+                                                : arg + " needs a number of 0 or more, not '" + args[i] + "'";
             return parsed;
         }
     }

@@ -24,6 +24,8 @@ struct Options {
     // Write a screenshot after this much game time, then quit (--screenshot-after SECONDS FILE).
     std::optional<double> screenshotAfter;
     std::optional<std::string> screenshotFile;
+    // Sun shadows in the window (--shadows on|off); the renderer's default when not given.
+    std::optional<bool> shadows;
 };
 
 // The most frames --frames may ask for: 46 hours of play at 60 frames a second.

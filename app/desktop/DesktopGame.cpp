@@ -74,7 +74,7 @@ private:
     bool openWindow();
     bool startGame();
     void pollEvents();
-    // The front end's own keys (F3, F11, Alt+Enter, F12); true when the event was one of them.
+    // The front end's own keys (F3, F4, F11, Alt+Enter, F12); true when the event was one of them.
     bool handleFrontEndKey(const SDL_Event& event);
     void renderFrame(int width, int height);
     void takeScreenshot(const std::filesystem::path& file, bool quitAfter);
@@ -130,6 +130,7 @@ bool DesktopGame::openWindow() {
                   << "); update the graphics driver or use --headless\n";
         return false;
     }
+    m_scene->setShadows(m_options.shadows);
     m_text = std::make_unique<TextRenderer>();
     if (!m_text->init(error)) std::cerr << "zandor: " << error << "\n";  // plays on without text
     m_ui = std::make_unique<UiRenderer>(*m_painter, *m_text, *m_textures);
@@ -168,9 +169,13 @@ bool DesktopGame::handleFrontEndKey(const SDL_Event& e) {
     if (e.type != SDL_KEYDOWN) return false;
     const SDL_Keycode key = e.key.keysym.sym;
     const bool fullscreen = key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT));
-    if (key != SDLK_F3 && key != SDLK_F12 && !fullscreen) return false;
+    if (key != SDLK_F3 && key != SDLK_F4 && key != SDLK_F12 && !fullscreen) return false;
     if (e.key.repeat) return true;
     if (key == SDLK_F3) m_overlay.visible = !m_overlay.visible;
+    if (key == SDLK_F4) {
+        m_scene->setShadows(!m_scene->shadows());
+        Log::write(std::string("Desktop: shadows ") + (m_scene->shadows() ? "on" : "off"));
+    }
     if (key == SDLK_F12) m_screenshotPending = true;
     if (fullscreen) m_window->toggleFullscreen();
     return true;

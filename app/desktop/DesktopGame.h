@@ -17,6 +17,9 @@ struct DesktopOptions {
     // Write a screenshot after this much game time, then quit (tests).
     std::optional<double> screenshotAfter;
     std::filesystem::path screenshotFile;
+    // Sun shadows at the start (F4 switches them): off, as they cost more than a 60 Hz frame has
+    // on software GL (docs/performance.md).
+    bool shadows = false;
     // Where F12 writes its screenshots.
     std::filesystem::path screenshotFolder = ".";
     // When the process started, for the start-to-first-frame figure in the log.

@@ -97,6 +97,9 @@ void setUpCamera(DrawList& list, const Camera& camera, float aspect) {
     float fov = std::isfinite(camera.fieldOfView) ? std::clamp(camera.fieldOfView, 1.0f, 179.0f) : 60.0f;
     list.projection = Mat4::perspective(fov, aspect > 0 ? aspect : 1, nearClip, farClip);
     list.sky = camera.skyColor;
+    list.zenith = camera.zenithColor;
+    list.skyTexture = camera.skyTexture;
+    list.sunSize = std::isfinite(camera.sunSize) ? std::clamp(camera.sunSize, 0.0f, 20.0f) : 0.0f;
     list.fog = camera.fog;
     list.fogColor = camera.fogColor;
     list.fogStart = camera.fogStart;
@@ -109,10 +112,12 @@ void setUpLight(DrawList& list, const World& world) {
         float intensity = std::max(light->intensity, 0.0f);
         list.lightColor = light->color * intensity;
         list.ambient = light->ambient;
+        list.shadows = light->shadows;
     } else {
         list.lightDirection = normalized(Vec3{0.3f, -1, 0.5f});
         list.lightColor = {0.9f, 0.9f, 0.9f, 1};
         list.ambient = {0.4f, 0.4f, 0.4f, 1};
+        list.shadows = true;
     }
 }
 

@@ -34,7 +34,10 @@ struct DrawList {
     bool hasCamera = false;  // without one only the sky colour is shown
     Vec3 eye;
     Mat4 view, projection;
-    Rgba sky{0, 0, 0, 1};
+    Rgba sky{0, 0, 0, 1};  // at the horizon
+    Rgba zenith{0, 0, 0, 1};
+    std::string_view skyTexture;  // a view of the camera's name, as for items' textures
+    float sunSize = 0;            // degrees
     bool fog = false;
     Rgba fogColor;
     float fogStart = 0, fogEnd = 1;
@@ -42,6 +45,7 @@ struct DrawList {
     Vec3 lightDirection{0, -1, 0};  // unit, the way the light travels
     Rgba lightColor{1, 1, 1, 1};    // already multiplied by the intensity
     Rgba ambient{0.4f, 0.4f, 0.4f, 1};
+    bool shadows = false;  // the light casts shadows of the opaque items
 
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;  // farthest first, so that blending stacks right

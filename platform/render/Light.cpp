@@ -15,7 +15,8 @@ void Light::describe(TypeBuilder<Light>& type) {
         .field("kind", &Light::kind)
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
-        .field("ambient", &Light::ambient);
+        .field("ambient", &Light::ambient)
+        .field("shadows", &Light::shadows);
 }
 
 }  // namespace zandor

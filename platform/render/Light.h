@@ -17,6 +17,7 @@ public:
     Rgba color{1, 0.97f, 0.9f, 1};
     float intensity = 1;                  // multiplies color, >= 0
     Rgba ambient{0.38f, 0.4f, 0.45f, 1};  // added to every lit surface
+    bool shadows = true;                  // opaque things cast shadows (where the renderer draws them)
 
     static Light* current(const World& world);
 

@@ -7,9 +7,13 @@ namespace zandor {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Enough facets that a sphere filling a third of a 720-pixel screen still reads as round.
-constexpr int kSegments = 24;
-constexpr int kRings = 16;
+// Facets round the axis and rings from pole to pole. In full, enough that a sphere filling a
+// third of a 720-pixel screen still reads as round; coarse is for shadows, where only the outline
+// counts and it is seen at a few texels.
+struct Facets {
+    int segments, rings;
+};
+constexpr Facets facetsOf(MeshDetail detail) { return detail == MeshDetail::Full ? Facets{24, 16} : Facets{8, 6}; }
 
 void addVertex(MeshData& mesh, Vec3 p, Vec3 n, float u, float v) {
     mesh.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {u, v}});
@@ -54,20 +58,20 @@ struct ProfilePoint {
     float v;
 };
 
-void revolve(MeshData& mesh, const std::vector<ProfilePoint>& profile) {
+void revolve(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segments) {
     auto base = static_cast<std::uint32_t>(mesh.vertices.size());
-    const auto columns = static_cast<std::uint32_t>(kSegments + 1);
+    const auto columns = static_cast<std::uint32_t>(segments + 1);
     for (const ProfilePoint& p : profile)
-        for (int s = 0; s <= kSegments; ++s) {
-            float angle = 2 * kPi * static_cast<float>(s) / kSegments;
+        for (int s = 0; s <= segments; ++s) {
+            float angle = 2 * kPi * static_cast<float>(s) / segments;
             float cx = std::sin(angle), cz = std::cos(angle);
             // Seen from outside the angle grows to the viewer's left: u runs the other way.
             addVertex(mesh, {p.radius * cx, p.y, p.radius * cz},
                       normalized({p.normalRadial * cx, p.normalY, p.normalRadial * cz}),
-                      1 - static_cast<float>(s) / kSegments, p.v);
+                      1 - static_cast<float>(s) / segments, p.v);
         }
     for (std::uint32_t ring = 0; ring + 1 < profile.size(); ++ring)
-        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSegments); ++s) {
+        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
             std::uint32_t a = base + ring * columns + s, b = a + 1;
             std::uint32_t c = a + columns, d = b + columns;
             // Seen from outside, the angle grows to the right and the rings go up.
@@ -77,8 +81,8 @@ void revolve(MeshData& mesh, const std::vector<ProfilePoint>& profile) {
 
 // Half a sphere's worth of profile points of radius r centred at height `centre`, from the
 // equator (exclusive or inclusive) towards a pole; `up` picks the upper or lower half.
-void addHemisphere(std::vector<ProfilePoint>& profile, float r, float centre, bool up, float v0, float v1) {
-    const int rings = kRings / 2;
+void addHemisphere(std::vector<ProfilePoint>& profile, float r, float centre, bool up, float v0, float v1,
+                   int rings) {
     for (int i = 0; i <= rings; ++i) {
         int k = up ? i : rings - i;  // lower half runs from the pole up to the equator
         float phi = kPi / 2 * static_cast<float>(k) / rings;  // 0 at the equator
@@ -89,39 +93,41 @@ void addHemisphere(std::vector<ProfilePoint>& profile, float r, float centre, bo
     }
 }
 
-MeshData sphere() {
+MeshData sphere(Facets facets) {
+    const int rings = facets.rings;
     MeshData mesh;
     std::vector<ProfilePoint> profile;
-    for (int i = 0; i <= kRings; ++i) {
-        float theta = kPi * static_cast<float>(i) / kRings;  // 0 at the bottom pole
+    for (int i = 0; i <= rings; ++i) {
+        float theta = kPi * static_cast<float>(i) / rings;  // 0 at the bottom pole
         // Exactly 0 at the poles, so that their triangles close without slivers.
-        float radial = i == 0 || i == kRings ? 0.0f : std::sin(theta);
+        float radial = i == 0 || i == rings ? 0.0f : std::sin(theta);
         float vertical = -std::cos(theta);
-        profile.push_back({0.5f * radial, 0.5f * vertical, radial, vertical, static_cast<float>(i) / kRings});
+        profile.push_back({0.5f * radial, 0.5f * vertical, radial, vertical, static_cast<float>(i) / rings});
     }
-    revolve(mesh, profile);
+    revolve(mesh, profile, facets.segments);
     return mesh;
 }
 
-MeshData capsule() {
+MeshData capsule(Facets facets) {
     MeshData mesh;
     std::vector<ProfilePoint> profile;
-    addHemisphere(profile, 0.5f, -0.5f, false, 0.0f, 0.25f);
-    addHemisphere(profile, 0.5f, 0.5f, true, 0.75f, 1.0f);  // joined to the lower one by the side
-    revolve(mesh, profile);
+    const int rings = facets.rings / 2;
+    addHemisphere(profile, 0.5f, -0.5f, false, 0.0f, 0.25f, rings);
+    addHemisphere(profile, 0.5f, 0.5f, true, 0.75f, 1.0f, rings);  // joined to the lower one by the side
+    revolve(mesh, profile, facets.segments);
     return mesh;
 }
 
-void addDisc(MeshData& mesh, float y, bool facingUp) {
+void addDisc(MeshData& mesh, float y, bool facingUp, int segments) {
     auto centre = static_cast<std::uint32_t>(mesh.vertices.size());
     Vec3 n{0, facingUp ? 1.0f : -1.0f, 0};
     addVertex(mesh, {0, y, 0}, n, 0.5f, 0.5f);
-    for (int s = 0; s <= kSegments; ++s) {
-        float angle = 2 * kPi * static_cast<float>(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+        float angle = 2 * kPi * static_cast<float>(s) / segments;
         float cx = std::sin(angle), cz = std::cos(angle);
         addVertex(mesh, {0.5f * cx, y, 0.5f * cz}, n, 0.5f + 0.5f * cx, 0.5f + 0.5f * cz);
     }
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSegments); ++s) {
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
         std::uint32_t a = centre + 1 + s, b = a + 1;
         // Seen from above, the angle (from +z towards +x) grows counter-clockwise.
         if (facingUp)
@@ -131,11 +137,11 @@ void addDisc(MeshData& mesh, float y, bool facingUp) {
     }
 }
 
-MeshData cylinder() {
+MeshData cylinder(Facets facets) {
     MeshData mesh;
-    revolve(mesh, {{0.5f, -1, 1, 0, 0}, {0.5f, 1, 1, 0, 1}});
-    addDisc(mesh, 1, true);
-    addDisc(mesh, -1, false);
+    revolve(mesh, {{0.5f, -1, 1, 0, 0}, {0.5f, 1, 1, 0, 1}}, facets.segments);
+    addDisc(mesh, 1, true, facets.segments);
+    addDisc(mesh, -1, false, facets.segments);
     return mesh;
 }
 
@@ -157,16 +163,17 @@ void describeEnum(TypeBuilder<PrimitiveShape>& type) {
         .enumerator("Plane", PrimitiveShape::Plane);
 }
 
-MeshData buildPrimitive(PrimitiveShape shape) {
+MeshData buildPrimitive(PrimitiveShape shape, MeshDetail detail) {
+    const Facets facets = facetsOf(detail);
     switch (shape) {
         case PrimitiveShape::Box:
             return box();
         case PrimitiveShape::Sphere:
-            return sphere();
+            return sphere(facets);
         case PrimitiveShape::Capsule:
-            return capsule();
+            return capsule(facets);
         case PrimitiveShape::Cylinder:
-            return cylinder();
+            return cylinder(facets);
         case PrimitiveShape::Plane:
             return plane();
     }

@@ -33,6 +33,8 @@ struct MeshData {
     std::vector<std::uint32_t> indices;
 };
 
-MeshData buildPrimitive(PrimitiveShape shape);
+// Round shapes in full for the eye, or coarse where only their outline counts (shadows).
+enum class MeshDetail { Full, Coarse };
+MeshData buildPrimitive(PrimitiveShape shape, MeshDetail detail = MeshDetail::Full);
 
 }  // namespace zandor

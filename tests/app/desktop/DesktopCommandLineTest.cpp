@@ -15,6 +15,9 @@ TEST(DesktopCommandLine, WindowSizeAndScreenshotAreRead) {
     EXPECT_EQ(parsed.options.screenshotFile, "shots/level.png");
     EXPECT_EQ(parsed.options.scene, "ZandorGame");
     EXPECT_FALSE(parsed.options.headless);
+    EXPECT_FALSE(parsed.options.shadows.has_value()) << "the renderer's default stands";
+    EXPECT_EQ(parseCommandLine({"--shadows", "on"}).options.shadows, true);
+    EXPECT_EQ(parseCommandLine({"--shadows", "off"}).options.shadows, false);
 }
 
 TEST(DesktopCommandLine, BadWindowAndScreenshotFlagsSayWhatIsWrong) {
@@ -24,6 +27,8 @@ TEST(DesktopCommandLine, BadWindowAndScreenshotFlagsSayWhatIsWrong) {
     };
     for (const Case& c : {
              Case{{"--window"}, "--window needs a value"},
+             Case{{"--shadows"}, "--shadows needs a value"},
+             Case{{"--shadows", "yes"}, "--shadows needs on or off, not 'yes'"},
              Case{{"--window", "big"}, "--window needs WIDTHxHEIGHT such as 1280x720, not 'big'"},
              Case{{"--window", "1280x"}, "--window needs WIDTHxHEIGHT such as 1280x720, not '1280x'"},
              Case{{"--window", "100x100"}, "--window needs a size from 320x240 to 7680x4320, not '100x100'"},

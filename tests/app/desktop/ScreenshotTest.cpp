@@ -165,5 +165,55 @@ INSTANTIATE_TEST_SUITE_P(Scenes, Screenshot,
                                                                                : "OnTheOffscreenDriver");
                          });
 
+
+double brightness(Pixel p) { return (p.r + p.g + p.b) / 3; }
+
+// A box on a wide floor under a low sun from the side: the floor where the box's shadow falls
+// (found from the sun's direction) is darker than the floor the same distance away on the sun's
+// side, and with --shadows off both read alike.
+TEST(SunShadow, DarkensTheFloorBesideABoxUnlessSwitchedOff) {
+    const std::filesystem::path content = ZANDOR_SHADOW_CONTENT_DIR;
+    Log::setEcho(false);
+    Game game({content, std::nullopt});
+    ASSERT_TRUE(game.ready());
+    ASSERT_TRUE(game.world().loadScene("ShadowBox"));
+    DrawList view = buildDrawList(game.world(), static_cast<float>(kWidth) / kHeight);
+    // Where the sun's ray through a point 1.2 m up the box's axis meets the floor, and the floor
+    // as far the other way.
+    const Vec3 sun = view.lightDirection, above{0, 1.2f, 0};
+    const Vec3 shaded = above + sun * (above.y / -sun.y);
+    const Vec3 lit{-shaded.x, 0, -shaded.z};
+    auto onScreen = [&](Vec3 p) {
+        auto seen = view.toScreen(p, kWidth, kHeight);
+        EXPECT_TRUE(seen.has_value());
+        return seen.value_or(Vec3{});
+    };
+    const Vec3 shadedAt = onScreen(shaded), litAt = onScreen(lit);
+
+    for (const char* shadows : {"on", "off"}) {
+        SCOPED_TRACE(std::string("--shadows ") + shadows);
+        const std::string tag = std::string("shadow-") + shadows;
+        const std::filesystem::path shotFile = scratch(tag + ".png"), log = scratch(tag + ".log");
+        std::filesystem::remove(shotFile);
+        std::ostringstream command;
+        command << "env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" SDL_VIDEODRIVER=offscreen '"
+                << ZANDOR_EXECUTABLE << "' --content '" << content.string() << "' --scene ShadowBox --window "
+                << kWidth << "x" << kHeight << " --shadows " << shadows << " --screenshot-after 0.1 '"
+                << shotFile.string() << "' --data-dir '" << scratch(tag + "-data").string() << "' > '"
+                << log.string() << "' 2>&1";
+        ASSERT_EQ(std::system(command.str().c_str()), 0) << command.str() << "\n" << readFile(log);
+        DecodedImage decoded = decodeImageFile(shotFile);
+        ASSERT_TRUE(decoded) << decoded.error;
+        const Pixel inShadow = around(*decoded.texture, shadedAt.x, shadedAt.y);
+        const Pixel inSun = around(*decoded.texture, litAt.x, litAt.y);
+        if (std::string(shadows) == "on")
+            EXPECT_LT(brightness(inShadow), 0.7 * brightness(inSun))
+                << "shadow " << describe(inShadow) << ", sun " << describe(inSun);
+        else
+            EXPECT_NEAR(brightness(inShadow), brightness(inSun), 0.05 * brightness(inSun))
+                << "shadow " << describe(inShadow) << ", sun " << describe(inSun);
+    }
+}
+
 }  // namespace
 }  // namespace zandor

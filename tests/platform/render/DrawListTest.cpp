@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace zandor {
 namespace {
 
@@ -145,6 +147,25 @@ TEST_F(DrawListTest, TheSunShinesAlongItsForwardWithItsIntensity) {
     EXPECT_NEAR(lit.lightDirection.y, -1, 1e-5f);
     EXPECT_EQ(lit.lightColor, (Rgba{2, 1, 0.5f, 1}));
     EXPECT_EQ(lit.ambient, light.ambient);
+}
+
+// The renderer draws the sky and the shadows from what the list carries: the camera's sky, with a
+// sun disc kept to a sane size, and the light's shadow flag (the default sun casts them).
+TEST_F(DrawListTest, TheSkyAndTheShadowsComeFromTheCameraAndTheLight) {
+    Camera& camera = addCamera("Eye", {});
+    camera.zenithColor = {0.1f, 0.2f, 0.7f, 1};
+    camera.skyTexture = "textures/sky";
+    EXPECT_EQ(draw().zenith, camera.zenithColor);
+    EXPECT_EQ(draw().skyTexture, "textures/sky");
+    EXPECT_TRUE(draw().shadows);
+    for (auto [asked, drawn] : {std::pair{1.5f, 1.5f}, {-3.0f, 0.0f}, {90.0f, 20.0f}, {NAN, 0.0f}}) {
+        camera.sunSize = asked;
+        EXPECT_EQ(draw().sunSize, drawn) << asked;
+    }
+    Light& light = world.createObject("Sun").addComponent<Light>();
+    EXPECT_TRUE(draw().shadows);
+    light.shadows = false;
+    EXPECT_FALSE(draw().shadows);
 }
 
 TEST_F(DrawListTest, TheObjectsScaleSizesItsShape) {
