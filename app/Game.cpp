@@ -84,9 +84,48 @@ Game::Game(const Settings& settings)
     m_ui->setScreenSize({kDefaultScreenWidth, kDefaultScreenHeight});
     m_preferencesWriter = std::make_unique<PreferencesWriter>();
     m_world->addSystem(*m_preferencesWriter);
+    m_hostSettings = settings.host;
+    m_world->setService<HostSettings>(&m_hostSettings);
+    auto recording = std::make_unique<RecordingHost>();
+    // A plain headless run hears from its host what the desktop's stand-in would say; scripts
+    // change the answers with `host answer`.
+    recording->answer("getGGtype", m_hostSettings.adLevel);
+    recording->answer("getLanguageType", m_hostSettings.languageCode);
+    m_recordingHost = recording.get();
+    setBridge(std::move(recording));
+}
+
+void Game::setBridge(std::unique_ptr<NativeBridge> bridge) {
+    if (!bridge) return;
+    m_recordingHost = dynamic_cast<RecordingHost*>(bridge.get());
+    m_bridge = std::move(bridge);
+    m_world->setService<NativeBridge>(m_bridge.get());
+}
+
+void Game::deliverHostMessages() {
+    m_bridge->takeMessages(m_hostMessages);
+    if (m_hostMessages.empty()) return;
+    // Held across all of them: what a message changes waits until the last one is delivered,
+    // and a message the host sends meanwhile waits for the next frame.
+    World::Guard guard(*m_world);
+    for (const HostMessage& message : m_hostMessages) {
+        SceneObject* receiver = m_world->findObject("ADManager");
+        if (!receiver) {
+            Log::write("Host message " + message.method + ": no object ADManager to receive it");
+            continue;
+        }
+        m_world->callByName(*receiver, message.method, [&](const MethodDesc& method) {
+            // A string goes only to a method that reads one; one that reads a string it was not
+            // sent gets an empty one, as the phone's host gives.
+            if (method.params.empty()) return std::vector<Value>{};
+            return std::vector<Value>{Value(message.text.value_or(std::string()))};
+        });
+    }
+    m_hostMessages.clear();
 }
 
 void Game::step(double unscaledSeconds) {
+    deliverHostMessages();
     {
         // Buttons run game code from here, between frames: what they change waits for them.
         World::Guard guard(*m_world);
