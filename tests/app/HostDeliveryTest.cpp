@@ -173,6 +173,17 @@ TEST_F(HostDelivery, TheDesktopsStandInAnswersFromTheSettingsAndKeepsItsOverlayA
     EXPECT_TRUE(host.part("RewardedVideo")->activeInTree());
 }
 
+TEST_F(HostDelivery, PagesComeFromTheContentUnlessTheCommandLineNamedThem) {
+    std::filesystem::create_directories(root / "host");
+    std::ofstream(root / "host/pages.json") << R"({"privacyPolicy": "https://a.example/p", "moreGames": 3})";
+    Game::Settings settings{root, std::nullopt};
+    settings.host.moreGamesUrl = "https://b.example/more";
+    Game fromFile(settings);
+    EXPECT_EQ(fromFile.hostSettings().privacyPolicyUrl, "https://a.example/p");
+    EXPECT_EQ(fromFile.hostSettings().moreGamesUrl, "https://b.example/more");
+    EXPECT_TRUE(Log::contains("pages.json: moreGames is not a text"));
+}
+
 TEST(HostScript, BadHostLinesSayWhatWasExpected) {
     struct Case {
         const char* line;
