@@ -141,10 +141,11 @@ void Game::deliverHostMessages() {
             continue;
         }
         m_world->callByName(*receiver, message.method, [&](const MethodDesc& method) {
-            // A string goes only to a method that reads one; one that reads a string it was not
-            // sent gets an empty one, as the phone's host gives.
+            // A string goes only to a method that reads one. One that reads a value of any kind
+            // hears null when the message has no string; one that reads a string, an empty one.
             if (method.params.empty()) return std::vector<Value>{};
-            return std::vector<Value>{Value(message.text.value_or(std::string()))};
+            if (message.text) return std::vector<Value>{Value(*message.text)};
+            return std::vector<Value>{method.params.front()->kind == TypeKind::Any ? Value() : Value(std::string())};
         });
     }
     m_hostMessages.clear();
