@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/HostSettings.h"
+
 namespace zandor {
 
 // What the command line asked for. Every flag is optional.
@@ -24,6 +26,8 @@ struct Options {
     // Write a screenshot after this much game time, then quit (--screenshot-after SECONDS FILE).
     std::optional<double> screenshotAfter;
     std::optional<std::string> screenshotFile;
+    // What the host reports: --market, --ad-level, --language-code, --ads-fail and the pages.
+    HostSettings host;
 };
 
 // The most frames --frames may ask for: 46 hours of play at 60 frames a second.

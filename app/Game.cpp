@@ -1,6 +1,8 @@
 #include "app/Game.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "game/GameTypes.h"
 #include "platform/anim/AnimTypes.h"
@@ -8,6 +10,7 @@
 #include "platform/audio/RecordingMixer.h"
 #include "platform/audio/SdlMixer.h"
 #include "platform/core/Log.h"
+#include "platform/data/ContentJson.h"
 #include "platform/data/Resources.h"
 #include "platform/device/DeviceTypes.h"
 #include "platform/input/InputTypes.h"
@@ -29,6 +32,28 @@ class PreferencesWriter final : public WorldSystem {
 public:
     void endOfFrame(World&) override { preferences().endFrame(); }
 };
+
+// The pages the host opens, from host/pages.json of the content, unless the command line named
+// them: {"privacyPolicy": URL, "moreGames": URL}. A missing file leaves them unset.
+void readHostPages(const std::filesystem::path& contentDir, HostSettings& host) {
+    const std::filesystem::path file = contentDir / "host" / "pages.json";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> problems;
+    auto json = parseContentJson(text.str(), file.string(), problems);
+    for (const std::string& problem : problems) Log::write(problem);
+    if (!json || !json->is_object()) return;
+    auto read = [&](const char* key, std::string& url) {
+        auto found = json->find(key);
+        if (found == json->end()) return;
+        if (!found->is_string()) Log::write(file.string() + ": " + key + " is not a text");
+        else if (url.empty()) url = found->get<std::string>();
+    };
+    read("privacyPolicy", host.privacyPolicyUrl);
+    read("moreGames", host.moreGamesUrl);
+}
 
 }  // namespace
 
@@ -85,6 +110,7 @@ Game::Game(const Settings& settings)
     m_preferencesWriter = std::make_unique<PreferencesWriter>();
     m_world->addSystem(*m_preferencesWriter);
     m_hostSettings = settings.host;
+    readHostPages(settings.contentDir, m_hostSettings);
     m_world->setService<HostSettings>(&m_hostSettings);
     auto recording = std::make_unique<RecordingHost>();
     // A plain headless run hears from its host what the desktop's stand-in would say; scripts

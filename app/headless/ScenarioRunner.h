@@ -45,6 +45,7 @@ private:
     void pointer(const ScenarioCommand& command);
     void touch(const ScenarioCommand& command);
     void setDate(const ScenarioCommand& command);
+    void hostCommand(const ScenarioCommand& command);
     // The component whose method an accessor names; none, with the reason, when there is none.
     Component* methodOwner(const Accessor& accessor, const std::string& method, std::string& error);
 
@@ -54,6 +55,7 @@ private:
     Outcome evaluateField(const Expectation& e);
     Outcome evaluatePreference(const Expectation& e);
     Outcome evaluateResult(const Expectation& e);
+    Outcome evaluateHost(const Expectation& e);
     // Resolves an accessor to a place; on failure returns an empty place and says why.
     Place resolve(const Accessor& accessor, std::string& error);
 

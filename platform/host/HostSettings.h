@@ -16,7 +16,7 @@ struct HostSettings {
     std::optional<HostMarket> market;
     // What the stand-in host answers to "getGGtype" and "getLanguageType".
     int adLevel = 2;
-    int languageCode = 0;
+    int languageCode = 2;
     // The pages "yszc" and "more" open; empty means the host has none and logs that.
     std::string privacyPolicyUrl;
     std::string moreGamesUrl;

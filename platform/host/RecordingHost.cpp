@@ -33,8 +33,17 @@ std::string RecordingHost::describe(const Call& call) {
             continue;
         }
         const std::string& s = std::get<std::string>(argument);
-        bool plain = !s.empty() && s.find_first_of(" \t\"") == std::string::npos;
-        text += plain ? s : '"' + s + '"';
+        if (!s.empty() && s.find_first_of(" \t\"\\") == std::string::npos) {
+            text += s;
+            continue;
+        }
+        // Quoted as a script writes it, so a failure message can be pasted back.
+        text += '"';
+        for (char c : s) {
+            if (c == '"' || c == '\\') text += '\\';
+            text += c;
+        }
+        text += '"';
     }
     return text;
 }
