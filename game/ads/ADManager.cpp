@@ -43,7 +43,8 @@ void describeEnum(TypeBuilder<gnhw>& type) {
 void ADManager::onCreate() {
     Log::write("===awake==");
     if (_instance && _instance.get() != this) {
-        // A copy that is going away asks the host nothing.
+        // A copy that is going away asks the host nothing and takes no step before it goes.
+        setEnabled(false);
         world().destroy(object());
         return;
     }
