@@ -41,6 +41,36 @@ std::string parseScreenshot(const std::vector<std::string>& args, std::size_t& i
     return {};
 }
 
+// The flags of the phone's host; false when `arg` is none of them. The message is empty on success.
+bool parseHostFlag(const std::vector<std::string>& args, std::size_t& i, Options& o, std::string& error) {
+    const std::string& arg = args[i];
+    HostSettings& host = o.host;
+    if (arg == "--ads-fail") {
+        host.adsFail = true;
+        return true;
+    }
+    if (arg != "--market" && arg != "--ad-level" && arg != "--language-code" && arg != "--privacy-url" &&
+        arg != "--more-games-url")
+        return false;
+    if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+        error = arg + " needs a value";
+        return true;
+    }
+    const std::string& value = args[++i];
+    if (arg == "--market") {
+        if (value == "international") host.market = HostMarket::International;
+        else if (value == "domestic") host.market = HostMarket::Domestic;
+        else error = "--market needs international or domestic, not '" + value + "'";
+    } else if (arg == "--ad-level" || arg == "--language-code") {
+        int n = -1;
+        if (!parseNumber(value, n) || n < 0) error = arg + " needs a number of 0 or more, not '" + value + "'";
+        else (arg == "--ad-level" ? host.adLevel : host.languageCode) = n;
+    } else {
+        (arg == "--privacy-url" ? host.privacyPolicyUrl : host.moreGamesUrl) = value;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string usage() {
@@ -55,6 +85,14 @@ std::string usage() {
            "  --frames N             headless: run N frames (at most 10000000), then exit (default 600)\n"
            "  --scene NAME|INDEX     start from this scene instead of build index 0\n"
            "  --seed N               seed of the run's random numbers (default 1)\n"
+           "  --market international|domestic\n"
+           "                         the market the ads are for, instead of the scene's; international\n"
+           "                         always shows ads (level 3): ads off needs --market domestic --ad-level 0\n"
+           "  --ad-level N           the ad level the host reports (default 2; 0 is no ads)\n"
+           "  --language-code N      the language code the host reports (default 2)\n"
+           "  --ads-fail             the host has no rewarded video to show\n"
+           "  --privacy-url URL      the privacy-policy page (default: content/host/pages.json)\n"
+           "  --more-games-url URL   the more-games page (default: content/host/pages.json)\n"
            "  --data-dir DIR         keep saved progress in DIR (default $XDG_DATA_HOME/zandor;\n"
            "                         scripts start with an empty in-memory store unless this is given)\n"
            "  --content DIR          read scenes and resources from DIR (default: the game's content)\n"
@@ -86,6 +124,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (auto s = switches.find(arg); s != switches.end()) {
             *s->second = true;
+            continue;
+        }
+        if (parseHostFlag(args, i, o, parsed.error)) {
+            if (!parsed.error.empty()) return parsed;
             continue;
         }
         if (arg == "--screenshot-after") {

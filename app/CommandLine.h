@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/HostSettings.h"
+
 namespace zandor {
 
 // What the command line asked for. Every flag is optional.
@@ -26,6 +28,8 @@ struct Options {
     std::optional<std::string> screenshotFile;
     // Sun shadows in the window (--shadows on|off); the renderer's default when not given.
     std::optional<bool> shadows;
+    // What the host reports: --market, --ad-level, --language-code, --ads-fail and the pages.
+    HostSettings host;
 };
 
 // The most frames --frames may ask for: 46 hours of play at 60 frames a second.

@@ -1,6 +1,8 @@
 #include "app/Game.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "game/GameTypes.h"
 #include "platform/anim/AnimTypes.h"
@@ -8,6 +10,7 @@
 #include "platform/audio/RecordingMixer.h"
 #include "platform/audio/SdlMixer.h"
 #include "platform/core/Log.h"
+#include "platform/data/ContentJson.h"
 #include "platform/data/Resources.h"
 #include "platform/device/DeviceTypes.h"
 #include "platform/input/InputTypes.h"
@@ -29,6 +32,28 @@ class PreferencesWriter final : public WorldSystem {
 public:
     void endOfFrame(World&) override { preferences().endFrame(); }
 };
+
+// The pages the host opens, from host/pages.json of the content, unless the command line named
+// them: {"privacyPolicy": URL, "moreGames": URL}. A missing file leaves them unset.
+void readHostPages(const std::filesystem::path& contentDir, HostSettings& host) {
+    const std::filesystem::path file = contentDir / "host" / "pages.json";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> problems;
+    auto json = parseContentJson(text.str(), file.string(), problems);
+    for (const std::string& problem : problems) Log::write(problem);
+    if (!json || !json->is_object()) return;
+    auto read = [&](const char* key, std::string& url) {
+        auto found = json->find(key);
+        if (found == json->end()) return;
+        if (!found->is_string()) Log::write(file.string() + ": " + key + " is not a text");
+        else if (url.empty()) url = found->get<std::string>();
+    };
+    read("privacyPolicy", host.privacyPolicyUrl);
+    read("moreGames", host.moreGamesUrl);
+}
 
 }  // namespace
 
@@ -86,9 +111,50 @@ Game::Game(const Settings& settings)
     m_ui->setScreenSize({kDefaultScreenWidth, kDefaultScreenHeight});
     m_preferencesWriter = std::make_unique<PreferencesWriter>();
     m_world->addSystem(*m_preferencesWriter);
+    m_hostSettings = settings.host;
+    readHostPages(settings.contentDir, m_hostSettings);
+    m_world->setService<HostSettings>(&m_hostSettings);
+    auto recording = std::make_unique<RecordingHost>();
+    // A plain headless run hears from its host what the desktop's stand-in would say; scripts
+    // change the answers with `host answer`.
+    recording->answer("getGGtype", m_hostSettings.adLevel);
+    recording->answer("getLanguageType", m_hostSettings.languageCode);
+    m_recordingHost = recording.get();
+    setBridge(std::move(recording));
+}
+
+void Game::setBridge(std::unique_ptr<NativeBridge> bridge) {
+    if (!bridge) return;
+    m_recordingHost = dynamic_cast<RecordingHost*>(bridge.get());
+    m_bridge = std::move(bridge);
+    m_world->setService<NativeBridge>(m_bridge.get());
+}
+
+void Game::deliverHostMessages() {
+    m_bridge->takeMessages(m_hostMessages);
+    if (m_hostMessages.empty()) return;
+    // Held across all of them: what a message changes waits until the last one is delivered,
+    // and a message the host sends meanwhile waits for the next frame.
+    World::Guard guard(*m_world);
+    for (const HostMessage& message : m_hostMessages) {
+        SceneObject* receiver = m_world->findObject("ADManager");
+        if (!receiver) {
+            Log::write("Host message " + message.method + ": no object ADManager to receive it");
+            continue;
+        }
+        m_world->callByName(*receiver, message.method, [&](const MethodDesc& method) {
+            // A string goes only to a method that reads one. One that reads a value of any kind
+            // hears null when the message has no string; one that reads a string, an empty one.
+            if (method.params.empty()) return std::vector<Value>{};
+            if (message.text) return std::vector<Value>{Value(*message.text)};
+            return std::vector<Value>{method.params.front()->kind == TypeKind::Any ? Value() : Value(std::string())};
+        });
+    }
+    m_hostMessages.clear();
 }
 
 void Game::step(double unscaledSeconds) {
+    deliverHostMessages();
     {
         // Buttons run game code from here, between frames: what they change waits for them.
         World::Guard guard(*m_world);

@@ -11,6 +11,9 @@
 #include "platform/data/SceneFiles.h"
 #include "platform/device/Device.h"
 #include "platform/device/ImageDownloader.h"
+#include "platform/host/HostSettings.h"
+#include "platform/host/NativeBridge.h"
+#include "platform/host/RecordingHost.h"
 #include "platform/input/Input.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -28,6 +31,8 @@ public:
         std::optional<std::filesystem::path> dataDir;
         // Headless runs record sounds, vibrations and opened pages instead of making them.
         bool headless = true;
+        // The market, ad level, language code and pages the host reports.
+        HostSettings host = {};
     };
 
     explicit Game(const Settings& settings);
@@ -43,8 +48,17 @@ public:
     Device& device() { return m_device; }
     UiEvents& ui() { return *m_ui; }
 
-    // One frame: the touches fed since the last frame go to the UI, then the world steps; the
-    // front end feeds the next frame's events after this returns.
+    // The phone's host: a recording host until a front end installs another one (the desktop's
+    // stand-in). Install before the first scene load: the ad manager asks it on its creation.
+    NativeBridge& bridge() { return *m_bridge; }
+    void setBridge(std::unique_ptr<NativeBridge> bridge);
+    // The recording host, while it is the bridge; none once another host is installed.
+    RecordingHost* recordingHost() { return m_recordingHost; }
+    HostSettings& hostSettings() { return m_hostSettings; }
+
+    // One frame: the host's messages since the last frame go to "ADManager", the touches fed
+    // since the last frame go to the UI, then the world steps; the front end feeds the next
+    // frame's events after this returns.
     void step(double unscaledSeconds);
 
     // The screen of a phone in landscape, until a front end says otherwise.
@@ -62,12 +76,18 @@ private:
     SkippedCalls m_skippedCalls;
     std::unique_ptr<Mixer> m_mixer;
     ImageDownloader m_downloader;
+    HostSettings m_hostSettings;
+    std::unique_ptr<NativeBridge> m_bridge;
+    RecordingHost* m_recordingHost = nullptr;
+    std::vector<HostMessage> m_hostMessages;   // reused from frame to frame
     // These unhook themselves from the world, so they go before it.
     std::unique_ptr<PhysicsWorld> m_physics;
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<UiEvents> m_ui;
     std::unique_ptr<WorldSystem> m_preferencesWriter;
     bool m_ready = false;
+
+    void deliverHostMessages();
 };
 
 // Every component type of the engine and the game, by name; safe to call more than once.

@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/ads/AdTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/progression/ProgressionTypes.h"
@@ -10,6 +11,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerProgressionTypes(registry);
     registerPlayerTypes(registry);
     registerEnemyTypes(registry);
+    registerAdTypes(registry);
 }
 
 }  // namespace zandor

@@ -14,6 +14,7 @@
 #include "app/desktop/UiRenderer.h"
 #include "app/desktop/Window.h"
 #include "platform/core/Log.h"
+#include "platform/host/StandInHost.h"
 #include "platform/data/Resources.h"
 #include "platform/render/DrawList.h"
 
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<SdlInput> m_sdlInput;
 
     std::unique_ptr<Game> m_game;
+    StandInHost* m_host = nullptr;   // the game's bridge, owned by the game
     std::unique_ptr<MutingMixer> m_mixer;
     std::unique_ptr<InputMapper> m_input;
     AnimatorBridge m_animators;
@@ -150,6 +152,10 @@ bool DesktopGame::startGame() {
     World& world = m_game->world();
     const Clock::time_point start = m_options.processStart;
     world.time().setRealtimeClock([start] { return secondsBetween(start, Clock::now()); });
+    // Before the first load: the ad manager asks the host on its creation.
+    auto host = std::make_unique<StandInHost>(world, m_game->hostSettings());
+    m_host = host.get();
+    m_game->setBridge(std::move(host));
     if (m_game->mixer().backendName() != "sdl")
         std::cerr << "zandor: no sound device; playing on without sound\n";
     m_mixer = std::make_unique<MutingMixer>(m_game->mixer());
@@ -261,6 +267,8 @@ int DesktopGame::run() {
         last = frameStart;
         const Clock::time_point stepStart = Clock::now();
         m_game->step(frameSeconds);
+        // The player left through the host's exit dialog, and the game has heard of it.
+        if (m_host->quitRequested()) m_running = false;
         const Clock::time_point simulated = Clock::now();
         renderFrame(size.width, size.height);
         const Clock::time_point shotStart = Clock::now();

@@ -271,11 +271,22 @@ Expectation parseExpectation(LineReader& reader) {
         if (!text.quoted) throw LineError("expected the log text in double quotes");
         e.text = text.text;
     } else if (!first.quoted && word == "host") {
+        // host [count|no] METHOD [ARG ...] [OP N]: the calls of METHOD (with those arguments, when
+        // any are given) since the last `host clear`; at least one unless counted or denied.
         e.kind = Expectation::Kind::Host;
         e.text = reader.word("a host method");
-        const Token* maybeOp = reader.peek();
-        e.op = maybeOp && compareOp(maybeOp->text) ? reader.op() : CompareOp::Equal;
-        e.value = Value(reader.count("a count"));
+        bool counted = e.text == "count", denied = e.text == "no";
+        if (counted || denied) e.text = reader.word("a host method");
+        while (!reader.done() && (reader.peek()->quoted || !compareOp(reader.peek()->text)))
+            e.args.push_back(reader.literal());
+        if (denied || reader.done()) {
+            if (counted) throw LineError("expected a comparison and a count after 'expect host count " + e.text + "'");
+            e.op = denied ? CompareOp::Equal : CompareOp::GreaterOrEqual;
+            e.value = Value(denied ? 0 : 1);
+        } else {
+            e.op = reader.op();
+            e.value = Value(reader.count("a count"));
+        }
     } else {
         e.kind = Expectation::Kind::Field;
         e.accessor = parseAccessor(word);
@@ -399,13 +410,21 @@ ScenarioCommand parseLine(const std::vector<Token>& tokens) {
     } else if (verb == "host") {
         std::string what = reader.word("answer, send or clear");
         if (what == "answer") {
+            // host answer METHOD N|fail: what the host's activity answers that query from now on.
             c.kind = K::HostAnswer;
             c.text = reader.word("a host method");
-            c.value = reader.literal();
+            const Token& answer = reader.next("an int or fail");
+            // A failed query stays null, as the command starts.
+            if (answer.quoted || answer.text != "fail") {
+                auto value = parseLiteral(answer.text, answer.quoted);
+                if (!value || !value->asInt32()) throw LineError("expected an int or fail as the answer, found '" + answer.text + "'");
+                c.value = Value(*value->asInt32());
+            }
         } else if (what == "send") {
+            // host send MESSAGE [TEXT]: the text is taken as written, quoted or not.
             c.kind = K::HostSend;
             c.text = reader.word("a message");
-            if (!reader.done()) c.args.push_back(reader.literal());
+            if (!reader.done()) c.args.emplace_back(reader.word("a text"));
         } else if (what == "clear") {
             c.kind = K::HostClear;
         } else {

@@ -134,7 +134,7 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         case K::Date: setDate(c); break;
         case K::HostAnswer:
         case K::HostSend:
-        case K::HostClear: fail(c, "host commands are not available yet: this build has no native bridge"); break;
+        case K::HostClear: hostCommand(c); break;
     }
 }
 
@@ -308,9 +308,57 @@ ScenarioRunner::Outcome ScenarioRunner::evaluate(const Expectation& e) {
                 if (line.find(e.text) != std::string::npos) return {false, "\"" + line + "\""};
             return {true, ""};
         }
-        case Expectation::Kind::Host: return {false, "nothing: host commands are not available yet"};
+        case Expectation::Kind::Host: return evaluateHost(e);
     }
     return {false, "?"};
+}
+
+void ScenarioRunner::hostCommand(const ScenarioCommand& c) {
+    RecordingHost* host = m_game.recordingHost();
+    if (!host) {
+        fail(c, "the game's host does not take scripted commands: it is not a recording host");
+        return;
+    }
+    using K = ScenarioCommand::Kind;
+    if (c.kind == K::HostAnswer) {
+        host->answer(c.text, c.value.asInt32());
+    } else if (c.kind == K::HostSend) {
+        std::optional<std::string> text;
+        if (!c.args.empty()) text = c.args.front().asString();
+        host->send({c.text, std::move(text)});
+    } else {
+        host->clearCalls();
+    }
+}
+
+namespace {
+
+bool sameArgument(const HostArgument& made, const Value& expected) {
+    if (const auto* number = std::get_if<std::int32_t>(&made)) return expected.asInt() == *number;
+    return expected.asString() == std::get<std::string>(made);
+}
+
+bool callMatches(const RecordingHost::Call& call, const Expectation& e) {
+    if (call.method != e.text) return false;
+    if (e.args.empty()) return true;
+    return std::equal(call.arguments.begin(), call.arguments.end(), e.args.begin(), e.args.end(), sameArgument);
+}
+
+}  // namespace
+
+ScenarioRunner::Outcome ScenarioRunner::evaluateHost(const Expectation& e) {
+    RecordingHost* host = m_game.recordingHost();
+    if (!host) return {false, "no recording host"};
+    long long matching = std::count_if(host->calls().begin(), host->calls().end(),
+                                       [&](const RecordingHost::Call& call) { return callMatches(call, e); });
+    Outcome outcome = compare(Value(matching), e, std::to_string(matching) + (matching == 1 ? " matching call" : " matching calls"));
+    if (outcome.held) return outcome;
+    // What the host was asked instead, so a wrong argument shows at once.
+    std::string made;
+    for (const RecordingHost::Call& call : host->calls())
+        if (call.method == e.text) made += (made.empty() ? "" : ", ") + RecordingHost::describe(call);
+    if (!made.empty()) outcome.found += " (" + made + ")";
+    return outcome;
 }
 
 ScenarioRunner::Outcome ScenarioRunner::evaluateField(const Expectation& e) {

@@ -45,6 +45,7 @@ private:
     void pointer(const ScenarioCommand& command);
     void touch(const ScenarioCommand& command);
     void setDate(const ScenarioCommand& command);
+    void hostCommand(const ScenarioCommand& command);
     // The component whose method an accessor names; none, with the reason, when there is none.
     // The arguments with the fields they read filled in; false with the reason when one cannot be read.
     bool readArguments(std::vector<Value>& args, const std::vector<ReadArgument>& reads, std::string& error);
@@ -56,6 +57,7 @@ private:
     Outcome evaluateField(const Expectation& e);
     Outcome evaluatePreference(const Expectation& e);
     Outcome evaluateResult(const Expectation& e);
+    Outcome evaluateHost(const Expectation& e);
     // Resolves an accessor to a place; on failure returns an empty place and says why.
     Place resolve(const Accessor& accessor, std::string& error);
 

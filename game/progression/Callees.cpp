@@ -1,5 +1,6 @@
 #include "game/progression/Callees.h"
 
+#include "game/ads/ADManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
@@ -58,6 +59,30 @@ bool setIfPresent(World& world, std::string_view typeName, std::string_view fiel
     if (place) error = place.write(value);
     if (!error.empty()) Log::write(describeTracked(*component) + ": cannot set " + std::string(field) + ": " + error);
     return error.empty();
+}
+
+namespace {
+
+// The manager is a static instance; one of another world (a test's) is not this world's.
+ADManager* adManagerOf(World& world) {
+    ADManager* ads = ADManager::_instance.get();
+    return ads && &ads->world() == &world ? ads : nullptr;
+}
+
+}  // namespace
+
+void showInterstitial(World& world) {
+    if (ADManager* ads = adManagerOf(world))
+        ads->showInsert();
+    else
+        reportAbsent(world, "ADManager", "showInsert()");
+}
+
+void showInterstitialAfter(World& world, float seconds) {
+    if (ADManager* ads = adManagerOf(world))
+        ads->insertdelay = seconds;
+    else
+        reportAbsent(world, "ADManager", "setting insertdelay to " + Value(seconds).toString());
 }
 
 void vibrate(World& world) {

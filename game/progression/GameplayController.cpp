@@ -148,7 +148,7 @@ void GameplayController::LevelFailed() {
     vibrate(world());
     if (auto* panel = _levelFailed.get()) panel->setActive(true);
     playSound("GameOverSound");
-    setIfPresent(world(), "ADManager", "insertdelay", Value(1.0f));
+    showInterstitialAfter(world(), 1);
 }
 
 void GameplayController::LevelCompleted() {
@@ -208,7 +208,7 @@ void GameplayController::OnContinueePressed() {
     world().loadScene("MainMenu");
 }
 
-void GameplayController::showin() { callIfPresent(world(), "ADManager", "showInsert"); }
+void GameplayController::showin() { showInterstitial(world()); }
 
 void GameplayController::ShowTutorial() {
     if (auto* panel = _tutorialPanel.get()) panel->setActive(true);

@@ -14,7 +14,7 @@ void LevelObjective::onActivate() {
             if (self) self->ClosingPanel();
         });
     }
-    setIfPresent(world(), "ADManager", "insertdelay", Value(1.0f));
+    showInterstitialAfter(world(), 1);
 }
 
 void LevelObjective::setObjectivePanel(const std::string& obj, const std::string& reward, int) {

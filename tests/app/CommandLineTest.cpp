@@ -38,5 +38,37 @@ TEST(CommandLine, BadCommandLinesSayWhatIsWrong) {
     }
 }
 
+TEST(CommandLine, TheHostsFlagsAreReadAndCheckedWhereverTheyStand) {
+    ParsedCommandLine parsed = parseCommandLine({"--market", "domestic", "--headless", "--ad-level", "0",
+                                                 "--language-code", "1", "--ads-fail", "--privacy-url",
+                                                 "https://zandor.example/privacy", "--more-games-url", "https://zandor.example/more"});
+    ASSERT_EQ(parsed.error, "");
+    const HostSettings& host = parsed.options.host;
+    EXPECT_EQ(host.market, HostMarket::Domestic);
+    EXPECT_EQ(host.adLevel, 0);
+    EXPECT_EQ(host.languageCode, 1);
+    EXPECT_TRUE(host.adsFail);
+    EXPECT_EQ(host.privacyPolicyUrl, "https://zandor.example/privacy");
+    EXPECT_EQ(host.moreGamesUrl, "https://zandor.example/more");
+    EXPECT_TRUE(parsed.options.headless);
+    EXPECT_EQ(parseCommandLine({"--market", "international"}).options.host.market, HostMarket::International);
+    EXPECT_EQ(parseCommandLine({}).options.host.market, std::nullopt) << "the scene decides";
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    for (const Case& c : {Case{{"--market", "moon"}, "--market needs international or domestic, not 'moon'"},
+                          Case{{"--market"}, "--market needs a value"},
+                          Case{{"--ad-level", "-1"}, "--ad-level needs a number of 0 or more, not '-1'"},
+                          Case{{"--ad-level", "99999999999"}, "--ad-level needs a number of 0 or more, not '99999999999'"},
+                          Case{{"--language-code", "en"}, "--language-code needs a number of 0 or more, not 'en'"},
+                          Case{{"--privacy-url", "--headless"}, "--privacy-url needs a value"}}) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(parseCommandLine(c.args).error, c.error);
+    }
+    EXPECT_NE(usage().find("ads off needs --market domestic --ad-level 0"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zandor
