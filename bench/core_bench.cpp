@@ -5,26 +5,13 @@
 // components, not the size of the scene, and a steady frame allocates nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "bench/AllocationCounter.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// Every heap allocation of the process is counted, so a benchmark can show how many a frame makes.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace zandor {
 namespace {
@@ -70,10 +57,10 @@ void buildBusyScene(World& world, int components, int timedCalls, int routines) 
 void BM_BusyFrame(benchmark::State& state) {
     World world;
     buildBusyScene(world, 10000, 1000, 1000);
-    long long before = g_allocations.load();
+    long long before = bench::allocationsSoFar();
     for (auto _ : state) world.step(1.0 / 60);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::allocationsSoFar() - before) / static_cast<double>(state.iterations());
     state.counters["per_component_ns"] =
         benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
                            benchmark::Counter::kIs1000);
@@ -101,10 +88,10 @@ void BM_ScaledFrame(benchmark::State& state) {
     World world;
     int objects = static_cast<int>(state.range(0));
     buildScaledScene(world, objects);
-    long long before = g_allocations.load();
+    long long before = bench::allocationsSoFar();
     for (auto _ : state) world.step(1.0 / 60);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::allocationsSoFar() - before) / static_cast<double>(state.iterations());
     int activeStepping = objects / 100 / 2 * 10;
     state.counters["per_active_step_ns"] =
         benchmark::Counter(activeStepping, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,

@@ -6,7 +6,6 @@
 // per terrorist, called directly, so that the cost of our layer shows as a ratio.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "game/enemies/Damage.h"
 #include "game/enemies/TerroristAI.h"
 #include "game/progression/Callees.h"
+#include "bench/AllocationCounter.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -44,19 +44,6 @@
 #include "platform/render/Effect.h"
 #include "platform/render/RenderTypes.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// The allocator is replaced whole: the deletes free what the new above took from malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace zandor {
 namespace {
@@ -222,7 +209,7 @@ struct Firefight {
 void runFirefight(benchmark::State& state, Sound sound) {
     Firefight fight(static_cast<int>(state.range(0)), sound);
     std::size_t shotsBefore = fight.mixer.timesPlayed(kShotClip);
-    long long before = g_allocations.load();
+    long long before = bench::allocationsSoFar();
     long long frames = 0, shootingFrames = 0;
     for (auto _ : state) {
         fight.step();
@@ -230,7 +217,7 @@ void runFirefight(benchmark::State& state, Sound sound) {
         shootingFrames += fight.shooting();
     }
     state.counters["allocations/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(bench::allocationsSoFar() - before) / static_cast<double>(frames));
     state.counters["shooting"] = benchmark::Counter(static_cast<double>(shootingFrames) / static_cast<double>(frames));
     if (sound == Sound::Recorded) {
         double shots = static_cast<double>(fight.mixer.timesPlayed(kShotClip) - shotsBefore);

@@ -4,13 +4,13 @@
 // heap allocation in a frame (counted by replacing the global allocator).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 #include "game/player/DragHandeler.h"
 #include "game/player/GunDataManager.h"
 #include "game/player/InputControl.h"
+#include "bench/AllocationCounter.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/kits/shooter/FirstPersonPlayer.h"
@@ -27,19 +27,6 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// The allocator is replaced whole: the deletes free what the new above took from malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace zandor {
 namespace {
@@ -127,14 +114,14 @@ void BM_PlayerFrame(benchmark::State& state) {
     range.input->Fire_UI(state.range(0) != 0);
     // A few seconds of it first, so that the buffers the shots reuse have grown to what they need.
     for (int i = 0; i < 240; ++i) range.step();
-    long long before = g_allocations.load();
+    long long before = bench::allocationsSoFar();
     long long frames = 0;
     for (auto _ : state) {
         range.step();
         ++frames;
     }
     state.counters["allocations/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(bench::allocationsSoFar() - before) / static_cast<double>(frames));
     state.counters["shots/s"] = benchmark::Counter(range.smg->fireRate);
 }
 BENCHMARK(BM_PlayerFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

@@ -193,13 +193,7 @@ void TerroristAI::fightFromWaypoints() {
         CanFire = false;
         return;
     }
-    shootTimer += world().time().deltaTime();
-    if (shootTimer < ShootTime) {
-        doShoot(true);
-    } else {
-        shootTimer = 0;
-        nextWaypoint();
-    }
+    if (shootingSpellEnds()) nextWaypoint();
 }
 
 void TerroristAI::follow() {
@@ -220,13 +214,19 @@ void TerroristAI::follow() {
         }
         return;
     }
+    if (shootingSpellEnds()) headForRandomPoint();
+}
+
+// One frame of shooting from where it stands; true once ShootTime has passed, and the next spell
+// starts from 0.
+bool TerroristAI::shootingSpellEnds() {
     shootTimer += world().time().deltaTime();
     if (shootTimer < ShootTime) {
         doShoot(true);
-    } else {
-        shootTimer = 0;
-        headForRandomPoint();
+        return false;
     }
+    shootTimer = 0;
+    return true;
 }
 
 // With no waypoints this does nothing: a walker waits and a waypoint fighter shoots where it is.

@@ -110,6 +110,7 @@ private:
     bool acquire();
     void fightFromWaypoints();
     void follow();
+    bool shootingSpellEnds();
     void nextWaypoint();
     void headFor(Vec3 target);
     void headForRandomPoint();
