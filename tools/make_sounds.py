@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the placeholder sound clips of the game to content/resources/sounds/.
 
-Every clip is synthesised from sine, square and noise voices: mono, 16-bit, 22050 Hz, a few
-seconds at most, so the committed files stay small. The output is the same on every run (the
+Every clip is synthesised from sine, square and noise voices: mono, 16-bit, 22050 Hz. The effects last a
+few seconds at most; the two music loops about a minute each. The output is the same on every run (the
 noise is seeded), so regenerating changes no file unless this script changed.
 
     python3 tools/make_sounds.py [--out DIR] [--list]
@@ -259,40 +259,165 @@ def footstep(variant):
     return make
 
 
-def music_loop(chords, melody, step):
-    """Bass and chord stabs under a melody, one chord every four steps (step: an eighth note in
-    seconds), the melody in sixteenths filling the same length. Every note ends inside the loop
-    and the clip is cut to the exact length, so it repeats without a click."""
-    length = int(round(len(chords) * 4 * step * RATE))
-    bass = sequence([(root - 24, 2) for root in chords for _ in range(2)], step, "triangle")
-    def stab(pitch):
-        return tone(note_frequency(pitch), step * 0.5, "sine", release=0.05)
-    pads = mix(*[(i * 4 * step + k * step, stab(root + interval), 1.0)
-                 for i, root in enumerate(chords) for k in (1, 3) for interval in (0, 4, 7)])
-    lead = sequence(melody, step / 2, "square", release=0.03)
-    out = mix((0.0, bass, 0.9), (0.0, pads, 0.25), (0.0, lead, 0.35), (0.0, [0.0] * length, 0.0))
-    return out[:length]
+# --- the music loops -----------------------------------------------------------------------------
+#
+# The two loops are long (about a minute) and soft: sine pads that swell in and out, a low bass, a
+# plucked arpeggio and a slow melody made of chord tones, with a quiet echo. Every note is mixed
+# into the loop modulo its length, so a pad or an echo that rings past the end sounds at the start
+# and the clip repeats without a seam or a click.
+
+def midi(note):
+    return 440.0 * 2.0 ** ((note - 69) / 12.0)
+
+
+class Loop:
+    def __init__(self, seconds):
+        self.n = int(round(seconds * RATE))
+        self.out = [0.0] * self.n
+
+    def add(self, start_seconds, samples, gain):
+        start = int(round(start_seconds * RATE))
+        out, n = self.out, self.n
+        for i, v in enumerate(samples):
+            out[(start + i) % n] += v * gain
+
+    def echo(self, delay_seconds, gain, taps):
+        """Quiet repeats of everything so far, wrapped around the loop like the notes."""
+        d = int(round(delay_seconds * RATE))
+        dry, n = list(self.out), self.n
+        for k in range(1, taps + 1):
+            g, shift = gain ** k, d * k
+            out = self.out
+            for i in range(n):
+                out[(i + shift) % n] += dry[i] * g
+
+
+def voice(freq, seconds, attack, release, decay=0.0, harmonics=((1, 1.0),), detune=0.0, vibrato=0.0):
+    """A soft note: sine partials (multiple, gain), an optional slow detuned double and vibrato;
+    it rises over `attack`, may fall exponentially by `decay` per second and fades over `release`
+    after `seconds`."""
+    n = int(round((seconds + release) * RATE))
+    a, hold = max(1, int(attack * RATE)), int(seconds * RATE)
+    r = max(1, n - hold)
+    step = 2 * math.pi * freq / RATE
+    out = [0.0] * n
+    phases = [0.0] * len(harmonics)
+    twin = 0.0
+    twin_step = 2 * math.pi * (freq + detune) / RATE
+    for i in range(n):
+        env = min(1.0, i / a) * (1.0 if i < hold else 1.0 - (i - hold) / r)
+        if decay:
+            env *= math.exp(-decay * i / RATE)
+        wobble = 1.0 + (vibrato * math.sin(2 * math.pi * 5.0 * i / RATE) if vibrato else 0.0)
+        v = 0.0
+        for h, (multiple, gain) in enumerate(harmonics):
+            phases[h] += step * multiple * wobble
+            v += gain * math.sin(phases[h])
+        if detune:
+            twin += twin_step
+            v = 0.5 * (v + math.sin(twin))
+        out[i] = v * env
+    return out
+
+
+def pad(freq, seconds):
+    return voice(freq, seconds, attack=0.8, release=1.2, harmonics=((1, 1.0), (2, 0.15)), detune=0.35)
+
+
+def bass(freq, seconds):
+    return voice(freq, seconds, attack=0.03, release=0.4, decay=0.6, harmonics=((1, 1.0), (2, 0.25)))
+
+
+def pluck(freq):
+    return voice(freq, 0.05, attack=0.004, release=1.2, decay=2.5, harmonics=((1, 1.0), (2, 0.3), (3, 0.08)))
+
+
+def lead(freq, seconds):
+    return voice(freq, seconds, attack=0.06, release=0.35, decay=0.25,
+                 harmonics=((1, 1.0), (3, 0.12)), vibrato=0.002)
+
+
+# Rhythms of one bar of melody, in beats; a negative length is a rest.
+RHYTHMS = [
+    [2, 1, 1], [1.5, 0.5, 2], [3, 1], [1, 1, 2], [-1, 1, 1, 1], [2, -1, 1], [1, 0.5, 0.5, 2],
+]
+
+
+def melody_for(chords, scale, rng, low, high, quiet_bars=()):
+    """A melody of (start beat, beats, note): chord tones on the first note of a bar and scale
+    steps near the last note elsewhere; each phrase of four bars repeats one rhythm and ends on a
+    long chord tone, so it sounds composed rather than random."""
+    notes, last, beat = [], (low + high) // 2, 0.0
+    rhythm = RHYTHMS[0]
+    for bar, (_, tones) in enumerate(chords):
+        if bar % 4 == 0:
+            rhythm = rng.choice(RHYTHMS)
+        bar_rhythm = [4] if bar % 4 == 3 else rhythm
+        for k, length in enumerate(bar_rhythm):
+            if length < 0 or bar in quiet_bars:
+                beat += abs(length)
+                continue
+            if k == 0 or bar % 4 == 3:
+                pool = [t + 12 * o for t in tones for o in (-1, 0, 1, 2) if low <= t + 12 * o <= high]
+            else:
+                pool = [s + 12 * o for s in scale for o in (-1, 0, 1, 2) if low <= s + 12 * o <= high]
+            pool.sort(key=lambda p: abs(p - last) + rng.random() * 3)
+            last = pool[0] if abs(pool[0] - last) > 0 or len(pool) == 1 else pool[1]
+            notes.append((beat, length, last))
+            beat += length
+    return notes
+
+
+def music(chords, scale, bpm, seed_rng, arp_bars, melody_bars, drums=False):
+    """chords: one (bass note, [pad notes]) per bar of four beats."""
+    beat = 60.0 / bpm
+    bar = 4 * beat
+    loop = Loop(len(chords) * bar)
+    for i, (root, tones) in enumerate(chords):
+        t = i * bar
+        for note in tones:
+            loop.add(t, pad(midi(note), bar - 0.6), 0.16)
+        loop.add(t, bass(midi(root), 2 * beat - 0.2), 0.5)
+        loop.add(t + 2 * beat, bass(midi(root), 2 * beat - 0.2), 0.4)
+        if i in arp_bars:
+            pattern = [tones[0], tones[1], tones[2], tones[1] + 12, tones[2], tones[1], tones[0] + 12, tones[2]]
+            for k, note in enumerate(pattern):
+                loop.add(t + k * beat / 2, pluck(midi(note + 12)), 0.09 if k % 2 else 0.12)
+        if drums:
+            for k in range(4):
+                thump = voice(55.0, 0.02, attack=0.002, release=0.25, decay=14.0)
+                loop.add(t + k * beat, thump, 0.35 if k % 2 == 0 else 0.2)
+                hat = [v * 0.5 for v in noise(0.05, seed_rng, decay=60.0, lowpass=0.6)]
+                loop.add(t + k * beat + beat / 2, hat, 0.06)
+    line = melody_for(chords, scale, seed_rng, 64, 81,
+                      quiet_bars=[b for b in range(len(chords)) if b not in melody_bars])
+    for start, length, note in line:
+        loop.add(start * beat, lead(midi(note), length * beat * 0.9), 0.2)
+    loop.echo(0.75 * beat, 0.3, 3)
+    return loop.out
 
 
 def menu_music(rng):
-    # A minor, 150 beats a minute, two bars: Am F C G.
-    chords = [0, -4, 3, -2]
-    melody = [(12, 2), (15, 1), (12, 1), (19, 2), (17, 2), (15, 2), (12, 2), (10, 2), (None, 2),
-              (12, 2), (15, 2), (17, 2), (15, 2), (14, 2), (10, 2), (7, 2), (None, 2)]
-    return music_loop(chords, melody, 60.0 / 150.0 / 2)
+    # A minor at 64 beats a minute, 16 bars (a minute): Am F C G | Am F C E | F G Em Am | Dm F G E,
+    # the closing E leading back to the first Am. Pads and bass open; the arpeggio and the
+    # melody come in and drop out by phrase.
+    am, f, c, g = (45, [57, 60, 64]), (41, [57, 60, 65]), (48, [55, 60, 64]), (43, [55, 59, 62])
+    e, em, dm = (40, [56, 59, 64]), (40, [55, 59, 64]), (38, [57, 62, 65])
+    chords = [am, f, c, g, am, f, c, e, f, g, em, am, dm, f, g, e]
+    a_minor = [57, 59, 60, 62, 64, 65, 67]
+    return music(chords, a_minor, 64, rng, arp_bars=range(4, 16), melody_bars=list(range(4, 8)) + list(range(8, 16)))
 
 
 def ingame_music(rng):
-    # Driving and lower: D minor, 160 beats a minute, Dm Dm Bb C.
-    chords = [-7, -7, -11, -9]
-    melody = [(5, 1), (5, 1), (8, 2), (5, 1), (5, 1), (10, 2), (8, 2), (5, 2), (3, 2), (1, 2),
-              (5, 1), (5, 1), (8, 2), (12, 2), (10, 2), (8, 2), (7, 4), (None, 2)]
-    step = 60.0 / 160.0 / 2
-    loop = music_loop(chords, melody, step)
-    # Kick on the beats, hat between them; the last hit ends well before the loop does.
-    drums = [(i * step, noise(0.06, rng, decay=40.0, lowpass=0.8 if i % 2 else 0.3), 0.5 if i % 2 else 0.8)
-             for i in range(16)]
-    return mix((0.0, loop, 1.0), *drums)[:len(loop)]
+    # D minor at 84 beats a minute, 20 bars (57 s), a soft pulse under it to keep the pace up
+    # without drawing the ear from the shooting: Dm Dm Bb C | Dm Dm Gm A | Bb F C Dm | Gm Bb A A |
+    # Dm Bb C A.
+    d, bb, c, gm = (38, [57, 62, 65]), (46, [58, 62, 65]), (48, [55, 60, 64]), (43, [58, 62, 67])
+    a, f = (45, [57, 61, 64]), (41, [57, 60, 65])
+    chords = [d, d, bb, c, d, d, gm, a, bb, f, c, d, gm, bb, a, a, d, bb, c, a]
+    d_minor = [62, 64, 65, 67, 69, 70, 72]
+    return music(chords, d_minor, 84, rng, arp_bars=range(0, 20),
+                 melody_bars=list(range(4, 12)) + list(range(16, 20)), drums=True)
 
 
 CLIPS = {
