@@ -2,6 +2,7 @@
 
 #include "game/ads/AdTypes.h"
 #include "game/enemies/EnemyTypes.h"
+#include "game/menus/MenuTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/progression/ProgressionTypes.h"
 
@@ -12,6 +13,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerPlayerTypes(registry);
     registerEnemyTypes(registry);
     registerAdTypes(registry);
+    registerMenuTypes(registry);
 }
 
 }  // namespace zandor
