@@ -2,11 +2,17 @@
 
 #include "game/menus/LoadingScreens.h"
 #include "game/menus/SceneWiring.h"
+#include "game/menus/SettingsPopUp.h"
+#include "game/menus/SoundController.h"
 
 namespace zandor {
 
 void registerMenuTypes(TypeRegistry& registry) {
-    // The loading screens and the splash.
+    // Sound and settings.
+    registry.registerComponent<SoundController>();
+    registry.registerComponent<SettingsPopUp>();
+
+    // The loading screens, the splash and the scene wiring they use.
     registry.registerComponent<loding>();
     registry.registerComponent<loding1>();
     registry.registerComponent<Loading>();

@@ -4,7 +4,7 @@ namespace zandor {
 
 class TypeRegistry;
 
-// Menus and scene flow: the loading screens and the scene wiring helpers.
+// Menus and scene flow: sound and settings, the main menu, the loading screens.
 void registerMenuTypes(TypeRegistry& registry);
 
 }  // namespace zandor

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "game/menus/SoundController.h"
 #include "game/player/GunDataManager.h"
 #include "game/player/InputControl.h"
 #include "game/progression/Callees.h"
@@ -110,13 +111,16 @@ void GameplayController::onStart() {
         manager->setCurrentLevel(_selectedLevel);
     else
         Log::write(object().path() + ": no GameManager in the scene; the kill counter is not set");
-    const TypeDesc* router = TypeRegistry::global().findComponent("SoundController");
-    soundController = router ? world().find(*router) : nullptr;
-    playSound("InGamePlay");
+    soundController = SoundController::instance_;
+    if (!soundController) soundController = world().find<SoundController>();
+    playSound(&SoundController::InGamePlay, "InGamePlay()");
 }
 
-void GameplayController::playSound(const char* method) {
-    if (Component* router = soundController.get()) callMethod(*router, method);
+void GameplayController::playSound(void (SoundController::*play)(), const char* name) {
+    if (SoundController* router = soundController.get())
+        (router->*play)();
+    else
+        reportAbsent(world(), "SoundController", name);
 }
 
 void GameplayController::updateTargetTxt(int t, int) {
@@ -147,7 +151,7 @@ void GameplayController::LevelFailed() {
     m_outcome = Outcome::Failed;
     vibrate(world());
     if (auto* panel = _levelFailed.get()) panel->setActive(true);
-    playSound("GameOverSound");
+    playSound(&SoundController::GameOverSound, "GameOverSound()");
     showInterstitialAfter(world(), 1);
 }
 
@@ -160,7 +164,7 @@ void GameplayController::LevelCompleted() {
     recordCompletion();
     if (auto* panel = _levelComplete.get()) panel->setActive(true);
     next = true;
-    playSound("GameComplete");
+    playSound(&SoundController::GameComplete, "GameComplete()");
 }
 
 void GameplayController::recordCompletion() {

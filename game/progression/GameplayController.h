@@ -9,6 +9,7 @@
 namespace zandor {
 
 class Image;
+class SoundController;
 class Text;
 
 // Runs one level of the game scene, which holds every level of the mission under its own root:
@@ -30,7 +31,7 @@ public:
     // Outlives the scene; the menu clears it.
     static inline bool next = false;
 
-    Ref<Component> soundController;   // the music and jingle router, when the scene has one
+    Ref<SoundController> soundController;   // the music and jingle router, when the run has one
     Ref<Text> TargetTxt;
     Ref<Text> ScoreTxt;
     Ref<Image> PlayerHealthBar;        // its fill amount is the health
@@ -74,7 +75,7 @@ private:
     void placePlayer(const LevelDesing& level);
     void recordCompletion();
     void recordOpenedLevel();
-    void playSound(const char* method);
+    void playSound(void (SoundController::*play)(), const char* name);
 
     // A level ends once per load of the scene: whichever of completion and failure comes first.
     Outcome m_outcome = Outcome::Open;
