@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes placeholder UI sprites of the game to content/resources/ui/ as RGBA PNG files.
+"""Writes placeholder UI sprites of the game to content/resources/ui/ and, for the loading screens,
+content/resources/loading/, as RGBA PNG files.
 
 Each sprite is a few flat shapes (discs, rings, rounded boxes, strokes) drawn from signed
 distances, so edges are smooth at any size without a drawing library. Output is the same on
@@ -420,6 +421,81 @@ SPRITES = {
 }
 
 
+# --- the loading screens ------------------------------------------------------------------------
+NIGHT = (14, 20, 30, 255)
+DUSK = (58, 52, 60, 255)
+RIDGE = (24, 30, 36, 255)
+RIDGE_NEAR = (10, 13, 17, 255)
+
+
+def splash_backdrop():
+    """640 x 360, stretched to the screen: a dusk sky over two ridges of hills, a watchtower and
+    a radio mast on the near one, and a helicopter against the glow. Drawn row by row for the
+    sky's gradient, then the silhouettes through render()."""
+    width, height = 640, 360
+
+    def sky(x, y):
+        return -1.0   # everywhere; its colour comes from the gradient below
+
+    def hills(base, amplitude, phase):
+        return lambda x, y: (base - amplitude * (0.55 * math.sin(x / 70 + phase) + 0.45 * math.sin(x / 23 + 2 * phase))) - y
+
+    layers = [(hills(250, 18, 0.3), RIDGE), (hills(292, 12, 1.7), RIDGE_NEAR),
+              (box(470, 170, 482, 290), RIDGE_NEAR), (box(456, 158, 496, 176, 2), RIDGE_NEAR),
+              (polygon([(452, 160), (476, 140), (500, 160)]), RIDGE_NEAR),
+              (stroke(140, 286, 150, 150, 3), RIDGE_NEAR), (stroke(160, 286, 150, 150, 3), RIDGE_NEAR),
+              (disc(150, 148, 3), (220, 60, 50, 255)),
+              # the helicopter: body, tail boom, rotor
+              (box(300, 92, 340, 110, 9), RIDGE_NEAR), (stroke(304, 100, 262, 96, 4), RIDGE_NEAR),
+              (box(258, 88, 264, 100, 2), RIDGE_NEAR), (stroke(288, 86, 352, 86, 2), RIDGE_NEAR),
+              (box(318, 86, 322, 92), RIDGE_NEAR), (stroke(306, 114, 336, 114, 2), RIDGE_NEAR)]
+    _, _, shapes = render(width, height, layers)
+    pixels = bytearray(shapes)
+    for y in range(height):
+        t = min(1.0, y / 260)
+        top = tuple(round(n + (d - n) * t * t) for n, d in zip(NIGHT, DUSK))
+        glow = max(0.0, 1.0 - abs(y - 250) / 90) ** 2
+        row = (min(255, round(top[0] + 120 * glow)), min(255, round(top[1] + 60 * glow)), round(top[2] + 10 * glow))
+        for x in range(width):
+            i = (y * width + x) * 4
+            a = pixels[i + 3] / 255.0
+            for c in range(3):
+                pixels[i + c] = round(pixels[i + c] * a + row[c] * (1 - a))
+            pixels[i + 3] = 255
+    return width, height, bytes(pixels)
+
+
+def loading_bar_frame():
+    return render(512, 40, [(box(0, 2, 512, 40, 14), SHADE), (box(0, 0, 512, 36, 14), (200, 206, 212, 255)),
+                            (box(4, 4, 508, 32, 10), (12, 16, 20, 255))])
+
+
+def loading_bar_fill():
+    return render(504, 28, [(box(0, 0, 504, 28, 10), ACCENT), (box(4, 3, 500, 12, 5), (255, 226, 150, 120))])
+
+
+def consent_panel():
+    return render(512, 320, [(box(0, 6, 512, 320, 26), SHADE), (box(0, 0, 512, 312, 26), (70, 84, 96, 255)),
+                             (box(4, 4, 508, 308, 22), (24, 30, 38, 245)), (box(4, 4, 508, 64, 22), (238, 170, 40, 255)),
+                             (box(4, 40, 508, 64), (238, 170, 40, 255))])
+
+
+def consent_button(colour):
+    light = tuple(min(255, c + 40) for c in colour[:3]) + (255,)
+    return render(200, 72, [(box(2, 6, 198, 72, 18), SHADE), (box(2, 0, 198, 66, 18), colour),
+                            (box(8, 5, 192, 32, 13), light[:3] + (70,))])
+
+
+LOADING_SPRITES = {
+    "splash_backdrop": splash_backdrop,
+    "bar_frame": loading_bar_frame,
+    "bar_fill": loading_bar_fill,
+    "popup_panel": consent_panel,
+    "accept_button": lambda: consent_button(GREEN),
+    "cancel_button": lambda: consent_button(STEEL),
+}
+
+
 def main():
     root = Path(__file__).resolve().parent.parent
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -429,14 +505,18 @@ def main():
     if args.list:
         print("\n".join(SPRITES))
         return 0
-    args.out.mkdir(parents=True, exist_ok=True)
-    for name, make in SPRITES.items():
+    write_sprites(SPRITES, args.out)
+    write_sprites(LOADING_SPRITES, args.out.parent / "loading")
+    return 0
+
+
+def write_sprites(sprites, folder):
+    for name, make in sprites.items():
         image = make()
-        path = args.out / f"{name}.png"
+        path = folder / f"{name}.png"
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_bytes(png(image))
         print(f"{path}: {image[0]}x{image[1]}")
-    return 0
 
 
 if __name__ == "__main__":

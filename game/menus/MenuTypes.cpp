@@ -1,5 +1,7 @@
 #include "game/menus/MenuTypes.h"
 
+#include "game/menus/LoadingScreens.h"
+#include "game/menus/SceneWiring.h"
 #include "game/menus/SettingsPopUp.h"
 #include "game/menus/SoundController.h"
 
@@ -9,6 +11,15 @@ void registerMenuTypes(TypeRegistry& registry) {
     // Sound and settings.
     registry.registerComponent<SoundController>();
     registry.registerComponent<SettingsPopUp>();
+
+    // The loading screens, the splash and the scene wiring they use.
+    registry.registerComponent<loding>();
+    registry.registerComponent<loding1>();
+    registry.registerComponent<Loading>();
+    registry.registerComponent<loadingEnable>();
+    registry.registerComponent<FillImageAnim>();
+    registry.registerComponent<PanelSwitch>();
+    registry.registerComponent<SceneHandOn>();
 }
 
 }  // namespace zandor
