@@ -2,6 +2,7 @@
 
 #include "game/menus/SettingsPopUp.h"
 #include "game/menus/SoundController.h"
+#include "game/menus/UIManager.h"
 
 namespace zandor {
 
@@ -9,6 +10,8 @@ void registerMenuTypes(TypeRegistry& registry) {
     // Sound and settings.
     registry.registerComponent<SoundController>();
     registry.registerComponent<SettingsPopUp>();
+    // The main menu.
+    registry.registerComponent<UIManager>();
 }
 
 }  // namespace zandor
