@@ -156,7 +156,7 @@ TEST_F(ClipLibraryTest, MissingBrokenAndOutsideNamesAreLoggedOnceWithTheFile) {
 }
 
 // The placeholder sounds of the content (tools/make_sounds.py) load, and stay small.
-TEST(ContentSounds, EveryCommittedClipDecodesAsShortMono) {
+TEST(ContentSounds, EveryCommittedClipDecodesAsMonoShortUnlessItIsMusic) {
     const char* env = std::getenv("ZANDOR_CONTENT");
     std::filesystem::path content =
         env ? std::filesystem::path(env) : std::filesystem::path(ZANDOR_SOURCE_DIR) / "content";
@@ -172,7 +172,8 @@ TEST(ContentSounds, EveryCommittedClipDecodesAsShortMono) {
         EXPECT_EQ(decoded.clip->channels, 1);
         EXPECT_EQ(decoded.clip->sampleRate, 22050);
         EXPECT_GT(decoded.clip->duration(), 0.02);
-        EXPECT_LE(decoded.clip->duration(), 8.0);
+        bool music = entry.path().stem().string().ends_with("_music");   // loops of about a minute
+        EXPECT_LE(decoded.clip->duration(), music ? 90.0 : 8.0);
         bool audible = false;
         for (std::int16_t s : decoded.clip->samples) audible = audible || std::abs(s) > 1000;
         EXPECT_TRUE(audible) << "a placeholder must be heard";
