@@ -465,6 +465,37 @@ def splash_backdrop():
     return width, height, bytes(pixels)
 
 
+# --- the main menu's art (content/resources/menu/) ------------------------------------------------
+MENU_OLIVE = (74, 88, 52, 255)
+MENU_OLIVE_DARK = (40, 48, 30, 255)
+MENU_SAND = (214, 176, 112, 255)
+
+
+def menu_backdrop():
+    """A dusk over the desert: sky gradient, a low sun, two ridges of mountains and the dunes."""
+    width, height = 480, 270
+    sky_top, sky_low = (22, 30, 52), (196, 112, 60)
+    ridge_far = lambda x, y: (150 - 26 * math.sin(x / 37.0) - 14 * math.sin(x / 11.0 + 1)) - y   # inside below
+    ridge_near = lambda x, y: (185 - 22 * math.sin(x / 53.0 + 2) - 9 * math.sin(x / 17.0)) - y
+    dunes = lambda x, y: (222 - 8 * math.sin(x / 41.0 + 0.5)) - y
+    layers = [(disc(330, 150, 34), (250, 200, 120, 255)), (disc(330, 150, 50), (250, 170, 90, 70)),
+              (ridge_far, (70, 52, 62, 255)), (ridge_near, (44, 34, 42, 255)), (dunes, (30, 24, 26, 255))]
+    sky = []
+    for y in range(height):
+        t = min(1.0, y / 170.0)
+        sky.append(tuple(round(a + (b - a) * t) for a, b in zip(sky_top, sky_low)))
+    over = render(width, height, layers)[2]
+    pixels = bytearray(width * height * 4)
+    for y in range(height):
+        for x in range(width):
+            i = (y * width + x) * 4
+            a = over[i + 3] / 255.0
+            for c in range(3):
+                pixels[i + c] = round(over[i + c] * a + sky[y][c] * (1 - a))
+            pixels[i + 3] = 255
+    return width, height, bytes(pixels)
+
+
 def loading_bar_frame():
     return render(512, 40, [(box(0, 2, 512, 40, 14), SHADE), (box(0, 0, 512, 36, 14), (200, 206, 212, 255)),
                             (box(4, 4, 508, 32, 10), (12, 16, 20, 255))])
@@ -496,6 +527,81 @@ LOADING_SPRITES = {
 }
 
 
+def menu_button():
+    return render(320, 88, [(box(4, 8, 316, 86, 14), SHADE), (box(4, 2, 316, 80, 14), MENU_SAND),
+                            (box(9, 7, 311, 75, 10), MENU_OLIVE), (box(9, 7, 311, 38, 10), (255, 255, 255, 28)),
+                            (stroke(24, 41, 40, 41, 4), MENU_SAND), (stroke(280, 41, 296, 41, 4), MENU_SAND)])
+
+
+def menu_panel():
+    return render(256, 256, [(box(0, 0, 256, 256, 20), (10, 12, 10, 220)),
+                             (box(3, 3, 253, 253, 18), MENU_SAND),
+                             (box(7, 7, 249, 249, 15), (30, 36, 26, 235))])
+
+
+def menu_level_button():
+    """White-faced, so the menu's colour (white open, grey locked) tints it."""
+    return render(128, 128, [(box(4, 8, 124, 126, 18), SHADE), (box(4, 2, 124, 120, 18), WHITE),
+                             (box(11, 9, 117, 113, 12), (200, 204, 190, 255)),
+                             (ring(64, 61, 40, 3), (150, 156, 140, 255))])
+
+
+def menu_lock():
+    return render(96, 96, [(disc(48, 50, 44), (0, 0, 0, 120)),
+                           (clip(ring(48, 36, 15, 8), lambda x, y: y - 42), (200, 204, 210, 255)),
+                           (box(24, 40, 72, 80, 8), GOLD), (box(28, 44, 68, 76, 6), GOLD_DARK),
+                           (disc(48, 56, 6), DARK), (box(45, 58, 51, 70, 2), DARK)])
+
+
+def menu_back_button():
+    return render(96, 96, [(disc(48, 51, 42), SHADE), (disc(48, 48, 42), MENU_SAND), (disc(48, 48, 37), MENU_OLIVE),
+                           (polygon([(24, 48), (46, 28), (46, 68)]), WHITE), (box(42, 41, 72, 55, 3), WHITE)])
+
+
+def menu_small_button(glyph):
+    return render(96, 96, [(disc(48, 51, 42), SHADE), (disc(48, 48, 42), MENU_SAND), (disc(48, 48, 37), MENU_OLIVE_DARK)]
+                  + glyph)
+
+
+def star_glyph():
+    points = []
+    for k in range(10):
+        r = 26 if k % 2 == 0 else 11
+        angle = -math.pi / 2 + k * math.pi / 5
+        points.append((48 + r * math.cos(angle), 50 + r * math.sin(angle)))
+    # the star is not convex: a union of its five triangles from the centre outwards
+    tris = [polygon([points[(2 * k - 1) % 10], points[2 * k], points[(2 * k + 1) % 10], (48, 50)]) for k in range(5)]
+    return [(lambda x, y: min(t(x, y) for t in tris), GOLD)]
+
+
+def grid_glyph():
+    return [(box(x, y, x + 16, y + 16, 3), WHITE) for x in (28, 52) for y in (28, 52)]
+
+
+def shield_glyph():
+    return [(polygon([(28, 26), (68, 26), (68, 50), (48, 74), (28, 50)]), WHITE),
+            (polygon([(34, 32), (62, 32), (62, 49), (48, 66), (34, 49)]), MENU_OLIVE_DARK)]
+
+
+def menu_bar(colour):
+    return render(256, 24, [(box(0, 0, 256, 24, 12), colour)])
+
+
+MENU_SPRITES = {
+    "backdrop": menu_backdrop,
+    "button": menu_button,
+    "panel": menu_panel,
+    "level_button": menu_level_button,
+    "lock": menu_lock,
+    "back_button": menu_back_button,
+    "rate_button": lambda: menu_small_button(star_glyph()),
+    "more_games_button": lambda: menu_small_button(grid_glyph()),
+    "privacy_button": lambda: menu_small_button(shield_glyph()),
+    "bar_back": lambda: menu_bar((0, 0, 0, 170)),
+    "bar_fill": lambda: menu_bar(MENU_SAND),
+}
+
+
 def main():
     root = Path(__file__).resolve().parent.parent
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -503,10 +609,12 @@ def main():
     parser.add_argument("--list", action="store_true", help="print the sprite names and stop")
     args = parser.parse_args()
     if args.list:
-        print("\n".join(SPRITES))
+        print("\n".join(list(SPRITES) + [f"loading/{name}" for name in LOADING_SPRITES]
+                        + [f"menu/{name}" for name in MENU_SPRITES]))
         return 0
     write_sprites(SPRITES, args.out)
     write_sprites(LOADING_SPRITES, args.out.parent / "loading")
+    write_sprites(MENU_SPRITES, args.out.parent / "menu")
     return 0
 
 

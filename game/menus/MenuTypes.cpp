@@ -4,6 +4,7 @@
 #include "game/menus/SceneWiring.h"
 #include "game/menus/SettingsPopUp.h"
 #include "game/menus/SoundController.h"
+#include "game/menus/UIManager.h"
 
 namespace zandor {
 
@@ -20,6 +21,8 @@ void registerMenuTypes(TypeRegistry& registry) {
     registry.registerComponent<FillImageAnim>();
     registry.registerComponent<PanelSwitch>();
     registry.registerComponent<SceneHandOn>();
+    // The main menu.
+    registry.registerComponent<UIManager>();
 }
 
 }  // namespace zandor
