@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -14,13 +13,6 @@
 namespace zandor {
 
 namespace {
-
-// The shortest text that reads back as the same float: "19.983334", "1".
-std::string floatText(float value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 // The interstitial gap in seconds for the ad levels that fix one (1, 2, 3).
 std::optional<int> gapForLevel(int level) {
@@ -226,7 +218,7 @@ bool ADManager::requestInterstitial(std::string_view hostMethod, std::optional<i
         return false;
     }
     if (insertTimeCount > 0) {
-        Log::write("==插屏间隔未到==" + floatText(insertTimeCount));
+        Log::write("==插屏间隔未到==" + shortestText(insertTimeCount));
         return false;
     }
     // The gap starts before the host is called, so a failed call still starts it.

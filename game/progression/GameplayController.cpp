@@ -1,7 +1,5 @@
 #include "game/progression/GameplayController.h"
 
-#include <charconv>
-
 #include "game/menus/SoundController.h"
 #include "game/player/GunDataManager.h"
 #include "game/player/InputControl.h"
@@ -19,13 +17,6 @@
 namespace zandor {
 
 namespace {
-
-// The shortest text that reads back as the same float: "0.5", "1", "0.0089999996".
-std::string floatText(float value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 constexpr int kSniperRifle = 7;   // the weapon index of the sniper rifle in the loadout
 
@@ -134,7 +125,7 @@ void GameplayController::updateScoreTxt(int score) {
 void GameplayController::SetPlayerHealth(float h) {
     float fill = h / 100;
     if (auto* bar = PlayerHealthBar.get()) bar->setFillAmount(fill);
-    Log::write(floatText(fill) + "Remaining Health");
+    Log::write(shortestText(fill) + "Remaining Health");
     // 0.9 hit points or less fail the level; compared in double, so 0.9 itself does.
     if (static_cast<double>(fill) <= 0.009) {
         Log::write("LevelFailed");

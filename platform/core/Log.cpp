@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 
+#include <charconv>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -58,6 +59,12 @@ bool Log::echo() {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     return s.echo;
+}
+
+std::string shortestText(float value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }
 
 }  // namespace zandor

@@ -26,4 +26,8 @@ public:
     static constexpr std::size_t kMaxKeptLines = 200000;
 };
 
+// The shortest text that reads back as the same float ("0.5", "1", "19.983334"), as the game's
+// log lines write numbers.
+std::string shortestText(float value);
+
 }  // namespace zandor

@@ -20,20 +20,6 @@ namespace {
 // (another one may have been switched on over it); in between the pick is one handle check.
 constexpr std::uint64_t kCameraRecheckFrames = 30;
 
-// The same rule the renderer follows: the live camera of the highest depth, the first on a tie.
-// The walk allocates nothing (its callable fits in std::function's own storage).
-Camera* pickCamera(const World& world) {
-    Camera* best = nullptr;
-    world.forEachObject([&best](SceneObject& object) {
-        if (!object.activeInTree() || object.isDestroyQueued()) return true;
-        for (Component* c : object.components())
-            if (auto* camera = dynamic_cast<Camera*>(c); camera && camera->isLive() && (!best || camera->depth > best->depth))
-                best = camera;
-        return true;
-    });
-    return best;
-}
-
 const Canvas* canvasAbove(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->parent())
         if (const Canvas* canvas = o->getComponent<Canvas>()) return canvas;
@@ -118,7 +104,7 @@ const Camera* IndicatorManager::camera() {
     std::uint64_t frame = world().time().frameCount();
     Camera* cached = m_camera.get();
     if (!cached || !cached->isLive() || frame >= m_cameraPickedAt + kCameraRecheckFrames) {
-        cached = pickCamera(world());
+        cached = Camera::current(world());   // the one the renderer draws with
         m_camera = cached;
         m_cameraPickedAt = frame;
     }
