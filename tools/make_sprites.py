@@ -650,8 +650,9 @@ def store_button(colour, with_play):
 
 
 def store_notice():
-    return render(512, 200, [(box(0, 6, 512, 200, 22), SHADE), (box(0, 0, 512, 194, 22), RED),
-                             (box(5, 5, 507, 189, 18), (30, 22, 22, 245))])
+    """The low-balance notice, a strip laid over the store's title."""
+    return render(640, 96, [(box(0, 5, 640, 96, 20), SHADE), (box(0, 0, 640, 91, 20), RED),
+                            (box(4, 4, 636, 87, 16), (30, 22, 22, 250))])
 
 
 STORE_SPRITES = {
