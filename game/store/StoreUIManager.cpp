@@ -71,8 +71,8 @@ void StoreUIManager::onStart() {
     UpdateUISettings();
 }
 
-// A short `gun` array was reported once on start; hiding then skips every control, so a list in
-// the wrong order never hides the wrong item.
+// A `gun` list shorter than the item table cannot say which control is whose, so with one (said
+// once on start) nothing is hidden rather than the wrong item.
 void StoreUIManager::hideControl(int slot) {
     if (gun.size() < kItemCount) return;
     if (Transform* control = gun[static_cast<std::size_t>(slot)].get())
