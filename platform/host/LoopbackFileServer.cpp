@@ -31,7 +31,7 @@ std::string plain(int status, const char* reason) {
 
 }  // namespace
 
-LoopbackFileServer::LoopbackFileServer(std::map<std::string, File, std::less<>> files) : m_files(std::move(files)) {
+LoopbackFileServer::LoopbackFileServer(Files files) : m_files(std::move(files)) {
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -21,6 +21,7 @@ public:
         std::string contentType;
         std::vector<std::uint8_t> bytes;
     };
+    using Files = std::map<std::string, File, std::less<>>;
 
     // [s] a connection that has not sent its request, or not taken the answer, by then is closed
     static constexpr int kConnectionSeconds = 3;
@@ -28,7 +29,7 @@ public:
     static constexpr std::size_t kMaxRequestBytes = 8192;
 
     // Starts listening at once; `listening()` says whether it could.
-    explicit LoopbackFileServer(std::map<std::string, File, std::less<>> files);
+    explicit LoopbackFileServer(Files files);
     ~LoopbackFileServer();
     LoopbackFileServer(const LoopbackFileServer&) = delete;
     LoopbackFileServer& operator=(const LoopbackFileServer&) = delete;
@@ -45,7 +46,7 @@ private:
     void serve();
     void handle(int connection);
 
-    std::map<std::string, File, std::less<>> m_files;
+    Files m_files;
     int m_listen = -1;
     int m_port = 0;
     std::atomic<bool> m_stopping{false};

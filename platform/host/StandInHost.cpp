@@ -282,7 +282,7 @@ std::string StandInHost::ownNativeAd() {
     // The fixed pictures of the stand-in's ad, read once; tools/make_ad_images.py makes them.
     static constexpr const char* kPictures[] = {"logo.png", "main.png", "icon.png"};
     if (!m_imageServer) {
-        std::map<std::string, LoopbackFileServer::File, std::less<>> files;
+        LoopbackFileServer::Files files;
         const std::filesystem::path folder = Resources::global().contentRoot() / "host" / "native";
         for (const char* name : kPictures) {
             std::ifstream in(folder / name, std::ios::binary);
