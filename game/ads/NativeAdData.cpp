@@ -27,4 +27,6 @@ std::string_view valueOf(const NativeAdData& data, std::string_view key) {
     return found == data.end() ? std::string_view() : std::string_view(found->second);
 }
 
+bool isAdImageUrl(std::string_view url) { return url.ends_with(".jpg") || url.ends_with(".png"); }
+
 }  // namespace zandor

@@ -19,4 +19,7 @@ NativeAdData parseNativeAdData(std::string_view data);
 // The value of `key`, or an empty one when the data lacks it.
 std::string_view valueOf(const NativeAdData& data, std::string_view key);
 
+// True when `url` ends with ".jpg" or ".png", case counting: a picture the ad widget fetches.
+bool isAdImageUrl(std::string_view url);
+
 }  // namespace zandor

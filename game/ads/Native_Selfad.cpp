@@ -21,13 +21,9 @@ std::uint64_t keyOf(const SceneObject& object) {
     return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
 }
 
-bool endsWith(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 }  // namespace
 
-bool Native_Selfad::imageGeshe(std::string_view gs) { return endsWith(gs, ".jpg") || endsWith(gs, ".png"); }
+bool Native_Selfad::imageGeshe(std::string_view gs) { return isAdImageUrl(gs); }
 
 void Native_Selfad::onActivate() {
     Log::write("Native_Selfad=OnEnable");
