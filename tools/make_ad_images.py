@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the pictures of the native ad: the stand-in host's own ad, which it serves over its
-loopback server (content/host/native/), and the picture the game's ad widget shows until an ad's
-main image arrives (content/resources/ads/).
+loopback server (content/host/native/), the picture the game's ad widget shows until an ad's
+main image arrives and the menu's game-centre button (content/resources/ads/).
 
     python3 tools/make_ad_images.py [--content DIR]
 
@@ -14,7 +14,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_sprites import box, disc, png, polygon, render, ring, stroke  # noqa: E402
+from make_sprites import GOLD, box, disc, menu_small_button, png, polygon, render, ring, stroke  # noqa: E402
 
 WHITE = (245, 245, 240, 255)
 ORANGE = (240, 150, 30, 255)
@@ -82,13 +82,21 @@ def placeholder():
                              (disc(138, 52, 6), (160, 166, 172, 255))])
 
 
+def gift_button():
+    """96 x 96, a round menu button like its neighbours: a gift box with a ribbon and a bow."""
+    ribbon = (214, 48, 40, 255)
+    return menu_small_button([(box(26, 42, 70, 72, 3), GOLD), (box(23, 34, 73, 44, 3), GOLD),
+                              (box(44, 34, 52, 72), ribbon), (disc(40, 28, 7), ribbon), (disc(56, 28, 7), ribbon),
+                              (disc(48, 31, 4), ribbon)])
+
+
 def main():
     root = Path(__file__).resolve().parent.parent
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--content", type=Path, default=root / "content")
     args = parser.parse_args()
     pictures = {"host/native/logo.png": logo, "host/native/icon.png": icon, "host/native/main.png": main_image,
-                "resources/ads/native_placeholder.png": placeholder}
+                "resources/ads/native_placeholder.png": placeholder, "resources/ads/gift_button.png": gift_button}
     for name, draw in pictures.items():
         path = args.content / name
         path.parent.mkdir(parents=True, exist_ok=True)
