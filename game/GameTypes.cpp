@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/AdTypes.h"
+#include "game/cutscene/CutSceneTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/player/PlayerTypes.h"
@@ -14,6 +15,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerEnemyTypes(registry);
     registerAdTypes(registry);
     registerMenuTypes(registry);
+    registerCutSceneTypes(registry);
 }
 
 }  // namespace zandor
