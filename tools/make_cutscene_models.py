@@ -124,7 +124,7 @@ def parachutist():
     parts = model["parts"]
     top = 5.5
     parts.append(part("canopy", "Sphere", [0, top, 0], [7.0, 1.5, 3.4], CANOPY))
-    parts.append(part("canopyStripe", "Sphere", [0, top + 0.05, 0], [2.0, 1.56, 3.44], CANOPY_STRIPE))
+    parts.append(part("canopyStripe", "Sphere", [0, top + 0.02, 0], [1.6, 1.52, 3.42], CANOPY_STRIPE))
     for sign in (-1, 1):
         for z in (-1.3, 1.3):
             parts.append(limb("line", [0.24 * sign, 0.95, 0.02], [3.1 * sign, top - 0.35, z], 0.025, LINE, "Cylinder"))
