@@ -32,7 +32,6 @@ SUIT = [0.3, 0.34, 0.22]
 VEST = [0.14, 0.15, 0.12]
 BOOT = [0.12, 0.1, 0.08]
 CANOPY = [0.92, 0.45, 0.12]
-CANOPY_STRIPE = [0.95, 0.93, 0.88]
 LINE = [0.85, 0.85, 0.8]
 
 
@@ -124,7 +123,6 @@ def parachutist():
     parts = model["parts"]
     top = 5.5
     parts.append(part("canopy", "Sphere", [0, top, 0], [7.0, 1.5, 3.4], CANOPY))
-    parts.append(part("canopyStripe", "Sphere", [0, top + 0.02, 0], [1.6, 1.52, 3.42], CANOPY_STRIPE))
     for sign in (-1, 1):
         for z in (-1.3, 1.3):
             parts.append(limb("line", [0.24 * sign, 0.95, 0.02], [3.1 * sign, top - 0.35, z], 0.025, LINE, "Cylinder"))
