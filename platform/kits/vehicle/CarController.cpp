@@ -100,7 +100,7 @@ void CarController::drive(WheeledVehicle& v, float seconds) {
     float wanted = m_steer * maxSteerAngle;
     float step = std::max(0.0f, steerRate) * seconds;
     m_steerAngle += std::clamp(wanted - m_steerAngle, -step, step);
-    v.steering = -m_steerAngle * kDegrees;   // the vehicle's steering turns left when positive
+    v.steering = m_steerAngle * kDegrees;
 
     float pedal = std::max(m_throttle, m_brake);
     float target = std::clamp(0.15f + 0.6f * std::fabs(forwards) / std::max(1.0f, topSpeed) + 0.25f * pedal, 0.0f, 1.0f);
