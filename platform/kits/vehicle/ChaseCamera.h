@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/kits/vehicle/CarController.h"
 #include "platform/core/Math.h"
 
 namespace zandor {
 
 class Camera;
-class CarController;
 class SceneObject;
 
 // Follows a car from behind and above: on the rig's object, whose first child's first child

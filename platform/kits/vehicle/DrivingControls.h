@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/kits/vehicle/CarController.h"
 #include "platform/core/Math.h"
 
 namespace zandor {
 
-class CarController;
 class Component;
 class DriveButton;
 class SceneObject;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/kits/vehicle/CarController.h"
 
 namespace zandor {
 
-class CarController;
 
 // The scene's one record of which car the player drives or is about to drive. Game code and the
 // driving controls find it by type; the vehicle is a checked handle, so a car destroyed meanwhile
