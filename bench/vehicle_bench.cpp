@@ -111,6 +111,7 @@ void BM_DrivingAmongRunOverEnemies(benchmark::State& state) {
     state.counters["allocations/frame"] =
         static_cast<double>(bench::allocationsSoFar() - before) / static_cast<double>(recorded.size());
     state.counters["enemies run over"] = kEnemies + 2 - static_cast<double>(d.world.objectAtPath("/Level01/Vehicles")->children().size() - 1);
+    state.counters["ends at x"] = d.car->transform().position().x;
 }
 BENCHMARK(BM_DrivingAmongRunOverEnemies)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 
@@ -136,6 +137,7 @@ void BM_DrivingWithoutTheKit(benchmark::State& state) {
         d.game.step(kStep);
     }
     state.counters["enemies run over"] = kEnemies + 2 - static_cast<double>(d.world.objectAtPath("/Level01/Vehicles")->children().size() - 1);
+    state.counters["ends at x"] = d.car->transform().position().x;   // the same as with the kit: the same path
 }
 BENCHMARK(BM_DrivingWithoutTheKit)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 

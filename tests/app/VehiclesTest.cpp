@@ -148,6 +148,18 @@ expect /ZeltCamera:ChaseCamera.enabled == true
 expect /Canvas/HUD/LookPad:Image.color.g == 0
 expect /Canvas/HUD/LookPad:Image.color.a == 0.0392157
 )s", atTheExitPoint},
+        {"in and out with no chase camera rig", kAtTheBuggy, R"s(
+set @PlayerControlsController.ZeltCamera1 null
+tap /Canvas/EnableZelt
+expect log "no chase camera rig (ZeltCamera1); the view stays as it is"
+expect active /Canvas/DrivingControls true
+expect @DrivingControls.isCarryingRider == true
+expect active /Canvas/disabelZelt true
+frames 2
+tap /Canvas/disabelZelt
+expect active /Canvas/DrivingControls false
+expect active /Canvas/HUD/FireBtn true
+)s", atTheExitPoint},
         {"out with an exit point that names nothing", kAtTheBuggy, R"s(
 tap /Canvas/EnableZelt
 frames 2

@@ -41,7 +41,7 @@ std::size_t logLinesContaining(const std::string& text) {
 // The player's vehicle volume on "FPS Player" with the driving controls open, a gameplay
 // controller and a row of run-over enemies far away, each brought into the volume on demand.
 struct RunOverScene {
-    explicit RunOverScene(int level) {
+    explicit RunOverScene(int level, bool withGameplay = true) {
         Log::setEcho(false);
         Log::clear();
         installPreferences(nullptr);
@@ -53,7 +53,7 @@ struct RunOverScene {
         box.isTrigger = true;
         box.size = {3, 2, 5};
         detector = &volumeObject.addComponent<PlayerCollisionDetection>();
-        gameplay = &world.createObject("GameplayController").addComponent<GameplayController>();
+        if (withGameplay) gameplay = &world.createObject("GameplayController").addComponent<GameplayController>();
         driving = &world.createObject("DrivingControls").addComponent<DrivingControls>();
         world.step(kStep);
     }
@@ -147,6 +147,17 @@ TEST(PlayerCollisionDetection, OnFootNothingIsRunOverAndAnEnemyWithoutItsPartsSt
     EXPECT_EQ(logLinesContaining("/Bare: a run-over enemy without an animator"), 1u);
     for (int i = 0; i < 105; ++i) s.world.step(kStep);
     EXPECT_FALSE(bareRef) << "still removed";
+}
+
+TEST(PlayerCollisionDetection, WithoutAGameplayControllerTheCompletingRunOverIsLoggedAndStillCounts) {
+    RunOverScene s(0, false);
+    SceneObject& e = s.enemy();
+    Ref<SceneObject> enemy(&e);
+    s.runOver(e);
+    EXPECT_EQ(s.detector->deadCount, 1);
+    EXPECT_EQ(logLinesContaining("GameplayController is not in this scene; skipped LevelCompleted() after 1 run-overs"), 1u);
+    for (int i = 0; i < 105; ++i) s.world.step(kStep);
+    EXPECT_FALSE(enemy);
 }
 
 TEST(PlayerCollisionDetection, ABuggyWithoutItsPartsOrAVolumeWithoutItsPartnersLogsAndShowsTheGetInButton) {
