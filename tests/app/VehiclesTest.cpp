@@ -85,6 +85,10 @@ expect active /Canvas/disabelZelt true
 expect @DrivingControls.isCarryingRider == true
 expect "/FPS Player:CharacterMover.enabled" == false
 expect "/FPS Player:CapsuleCollider.enabled" == false
+# The capsule switched off is no visitor leaving the volume: the buggy stays readied.
+frames 5
+expect @VehicleManager.activePlayerVehicle == "/Level01/Vehicles/Buggy (CarController)"
+expect /Level01/Vehicles/Buggy.tag == "Player"
 )s"},
         {"in with neither buggy nor jeepActive", kOnFoot, R"s(
 call @PlayerControlsController.EnableZeltControls
