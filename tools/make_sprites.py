@@ -317,6 +317,34 @@ def pause_glyph():
     return [(box(46, 38, 58, 90, 3), WHITE), (box(70, 38, 82, 90, 3), WHITE)]
 
 
+def steer_glyph(pointing_right):
+    """A broad chevron for a steering arrow."""
+    side = 1 if pointing_right else -1
+    tip = 64 + 26 * side
+    return [(polygon([(tip, 64), (64 - 18 * side, 30), (64 - 18 * side, 98)]), WHITE)]
+
+
+def pedal_glyph(upwards):
+    """A wide arrow: up for the throttle, down for the brake."""
+    if upwards:
+        return [(polygon([(64, 28), (34, 64), (94, 64)]), WHITE), (box(52, 62, 76, 96, 3), WHITE)]
+    return [(polygon([(64, 100), (34, 64), (94, 64)]), WHITE), (box(52, 32, 76, 66, 3), WHITE)]
+
+
+def handbrake_glyph():
+    """The letter P in a ring, as on a dashboard."""
+    return [(ring(64, 64, 34, 6), WHITE), (box(54, 44, 62, 86, 2), WHITE), (ring(66, 56, 11, 7), WHITE)]
+
+
+def car_glyph(getting_in):
+    """A small buggy seen from the side, with an arrow in or out of its door."""
+    parts = [(box(30, 56, 98, 76, 6), WHITE), (stroke(44, 56, 56, 38, 5), WHITE), (stroke(56, 38, 80, 38, 5), WHITE),
+             (stroke(80, 38, 88, 56, 5), WHITE), (disc(44, 82, 10), WHITE), (disc(86, 82, 10), WHITE)]
+    if getting_in:
+        return parts + [(stroke(64, 104, 64, 88, 5), WHITE), (polygon([(64, 80), (56, 92), (72, 92)]), WHITE)]
+    return parts + [(stroke(64, 86, 64, 104, 5), WHITE), (polygon([(64, 112), (56, 100), (72, 100)]), WHITE)]
+
+
 def look_pad():
     """The area dragged to look around: barely there, so it does not hide the view."""
     return render(256, 256, [(box(2, 2, 254, 254, 28), (255, 255, 255, 18)),
@@ -408,6 +436,13 @@ HUD_SPRITES = {
     "hud/pick_up_button": lambda: round_button(GREEN, pickup_glyph()),
     "hud/pause_button": lambda: round_button(STEEL, pause_glyph()),
     "hud/look_pad": look_pad,
+    "hud/steer_left": lambda: round_button(STEEL, steer_glyph(False)),
+    "hud/steer_right": lambda: round_button(STEEL, steer_glyph(True)),
+    "hud/throttle": lambda: round_button(GREEN, pedal_glyph(True)),
+    "hud/brake": lambda: round_button(RED, pedal_glyph(False)),
+    "hud/handbrake": lambda: round_button(STEEL, handbrake_glyph()),
+    "hud/get_in": lambda: round_button(GREEN, car_glyph(True)),
+    "hud/get_out": lambda: round_button(GOLD_DARK, car_glyph(False)),
     "hud/scope_overlay": scope_overlay,
     **{f"indicators/enemy_arrow_{d}": (lambda d=d: indicator_arrow(RED, d)) for d in range(8)},
     **{f"indicators/pickup_arrow_{d}": (lambda d=d: indicator_arrow(GOLD, d)) for d in range(8)},

@@ -3,6 +3,8 @@
 #include "game/player/DragHandeler.h"
 #include "game/player/GunDataManager.h"
 #include "game/player/InputControl.h"
+#include "game/player/PlayerCollisionDetection.h"
+#include "game/player/PlayerControlsController.h"
 #include "platform/core/Reflection.h"
 
 namespace zandor {
@@ -11,6 +13,8 @@ void registerPlayerTypes(TypeRegistry& registry) {
     registry.registerComponent<InputControl>();
     registry.registerComponent<DragHandeler>();
     registry.registerComponent<GunDataManager>();
+    registry.registerComponent<PlayerControlsController>();
+    registry.registerComponent<PlayerCollisionDetection>();
 }
 
 }  // namespace zandor
