@@ -3,6 +3,7 @@
 #include "game/player/DragHandeler.h"
 #include "game/player/GunDataManager.h"
 #include "game/player/InputControl.h"
+#include "game/player/WeaponPickup.h"
 #include "platform/core/Reflection.h"
 
 namespace zandor {
@@ -11,6 +12,7 @@ void registerPlayerTypes(TypeRegistry& registry) {
     registry.registerComponent<InputControl>();
     registry.registerComponent<DragHandeler>();
     registry.registerComponent<GunDataManager>();
+    registry.registerComponent<WeaponPickup>();
 }
 
 }  // namespace zandor

@@ -202,6 +202,7 @@ void Weapon::describe(TypeBuilder<Weapon>& type) {
         .field("countsTowardsTotal", &Weapon::countsTowardsTotal)
         .field("meleeSwingDelay", &Weapon::meleeSwingDelay)
         .field("dropWillDuplicate", &Weapon::dropWillDuplicate)
+        .field("pickupTemplate", &Weapon::pickupTemplate)
         .field("kind", &Weapon::kind)
         .field("fireRate", &Weapon::fireRate)
         .field("reloadTime", &Weapon::reloadTime)

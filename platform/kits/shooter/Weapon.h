@@ -67,6 +67,7 @@ public:
     bool countsTowardsTotal = true;
     float meleeSwingDelay = 0;    // 0 for firearms
     bool dropWillDuplicate = false;
+    std::string pickupTemplate;   // the pickup that a drop of this weapon throws into the world
 
     // --- handling -------------------------------------------------------------------------------
     WeaponKind kind = WeaponKind::Firearm;
