@@ -12,6 +12,9 @@ built here so the nine stay consistent. The pose they share:
     "magazine" carries the magazine so a reload motion can move it; the hands and sleeve are
     parts of the model.
 
+The weapons that can lie about in a level also get a bare model, "<Name>Bare": the same gun in
+the same pose without the hands and sleeves, for the pickups.
+
     python3 tools/make_weapon_models.py [--out DIR]
 """
 
@@ -200,6 +203,23 @@ MODELS = {
 }
 
 
+# The weapons that can lie about in a level as pickups.
+BARE = ["Shotgun", "Mp5", "Ak47", "M4Rifle", "SniperRifle"]
+
+
+def bare(description):
+    """The gun alone: every part but the hands and sleeves."""
+    keep = [p for p in description["parts"] if "Hand" not in p["name"] and "Sleeve" not in p["name"]]
+    return {"joints": description["joints"], "parts": keep}
+
+
+def write(path, description):
+    joints = ",\n".join("    " + json.dumps(j) for j in description["joints"])
+    parts = ",\n".join("    " + json.dumps(p) for p in description["parts"])
+    path.write_text('{\n  "joints": [\n' + joints + '\n  ],\n  "parts": [\n' + parts + '\n  ]\n}\n')
+    print(f"{path}: {len(description['parts'])} parts")
+
+
 def main():
     root = Path(__file__).resolve().parent.parent
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -208,11 +228,9 @@ def main():
     args.out.mkdir(parents=True, exist_ok=True)
     for name, make in MODELS.items():
         description = make()
-        path = args.out / f"{name}.json"
-        joints = ",\n".join("    " + json.dumps(j) for j in description["joints"])
-        parts = ",\n".join("    " + json.dumps(p) for p in description["parts"])
-        path.write_text('{\n  "joints": [\n' + joints + '\n  ],\n  "parts": [\n' + parts + '\n  ]\n}\n')
-        print(f"{path}: {len(description['parts'])} parts")
+        write(args.out / f"{name}.json", description)
+        if name in BARE:
+            write(args.out / f"{name}Bare.json", bare(description))
     return 0
 
 
