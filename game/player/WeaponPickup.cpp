@@ -51,15 +51,7 @@ void unown(Weapon& weapon) {
 
 void WeaponPickup::onStart() {
     myTransform = &transform();
-    WeaponInventory* inventory = WeaponInventory::ofMainCamera(world());
-    m_inventory = inventory;
-    if (inventory)
-        for (int i = 0; i < inventory->weaponCount(); ++i)
-            if (Weapon* w = inventory->weaponAt(i); w && w->weaponNumber == weaponNumber) {
-                weaponObj = &w->object();
-                m_givenIndex = i;
-                break;
-            }
+    WeaponInventory* inventory = findWeapon();
     // The player walks through pickups rather than kicking them about.
     SceneObject* player = inventory ? inventory->playerObject.get() : nullptr;
     CapsuleCollider* capsule = inventory ? inventory->playerCapsule.get() : nullptr;
@@ -69,7 +61,22 @@ void WeaponPickup::onStart() {
     if (auto* indicators = world().find<IndicatorManager>()) indicators->addTarget(transform(), IndicatorManager::kPickup);
 }
 
+WeaponInventory* WeaponPickup::findWeapon() {
+    WeaponInventory* inventory = WeaponInventory::ofMainCamera(world());
+    m_inventory = inventory;
+    if (inventory)
+        for (int i = 0; i < inventory->weaponCount(); ++i)
+            if (Weapon* w = inventory->weaponAt(i); w && w->weaponNumber == weaponNumber) {
+                weaponObj = &w->object();
+                m_givenIndex = i;
+                break;
+            }
+    return inventory;
+}
+
 Weapon* WeaponPickup::givenWeapon() {
+    // Used before its start (taken in the frame it was made), it looks for its weapon now.
+    if (!m_inventory) findWeapon();
     WeaponInventory* inventory = m_inventory.get();
     Weapon* weapon = weaponObj ? weaponObj->getComponent<Weapon>() : nullptr;
     if (inventory && weapon) return weapon;

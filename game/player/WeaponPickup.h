@@ -52,6 +52,7 @@ protected:
     void onStart() override;
 
 private:
+    WeaponInventory* findWeapon();
     Weapon* givenWeapon();
     bool makeRoom(WeaponInventory& inventory, Weapon& given);
     int firstOwnedDroppable(const WeaponInventory& inventory) const;
