@@ -17,7 +17,7 @@ class EnemyDamage final : public Component {
 public:
     std::string gunTemplate;
     float gunStayTime = 0;              // s
-    Vec3 gunOffset{0.25f, 1.0f, 0.5f};  // m, in the enemy's frame
+    Vec3 gunOffset{0.3f, 1.0f, 0.8f};   // m, in the enemy's frame, clear of its body
 
     SceneObject* droppedGun() const { return m_dropped.get(); }
 

@@ -1,5 +1,6 @@
 #include "platform/kits/shooter/WeaponInventory.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -53,6 +54,9 @@ void WeaponInventory::buildLoadout() {
         Weapon& weapon = makeWeapon(world(), object(), standardWeapon(i), i);
         if (i < static_cast<int>(weaponModels.size())) showInView(weapon, weaponModels[static_cast<std::size_t>(i)]);
         if (i < static_cast<int>(pickupTemplates.size())) weapon.pickupTemplate = pickupTemplates[static_cast<std::size_t>(i)];
+        // A weapon comes loaded, so one taken from a pickup can fire at once.
+        weapon.bulletsLeft = weapon.bulletsPerClip;
+        weapon.ammo = std::min(weapon.bulletsPerClip * 2, weapon.maxAmmo);
         weaponOrder.emplace_back(&weapon.object());
     }
     Weapon& pistol = *weaponAt(0);
