@@ -213,6 +213,15 @@ def smg_icon():
                         (box(20, 34, 42, 40), LIGHT)])
 
 
+def crossbow_icon():
+    """From above its left side: the stock, the bow drawn across the front and the bolt on top."""
+    return weapon_icon([(polygon([(14, 44), (60, 38), (60, 54), (20, 62), (12, 60)]), BROWN),
+                        (box(56, 38, 150, 50, 3), BROWN), (box(70, 33, 168, 37, 1), LIGHT),
+                        (polygon([(166, 30), (174, 35), (166, 40)]), LIGHT), (box(84, 48, 98, 78, 2), BROWN),
+                        (stroke(146, 12, 152, 44, 5), STEEL), (stroke(146, 84, 152, 44, 5), STEEL),
+                        (stroke(146, 12, 92, 44, 1.5), LIGHT), (stroke(146, 84, 92, 44, 1.5), LIGHT)])
+
+
 def shotgun_icon():
     return weapon_icon([(box(60, 36, 182, 43, 2), LIGHT), (box(112, 43, 160, 53, 3), BROWN),
                         (box(56, 32, 100, 50, 3), STEEL),
@@ -413,6 +422,7 @@ HUD_SPRITES = {
     "weapons/pistol": pistol_icon,
     "weapons/revolver": revolver_icon,
     "weapons/smg": smg_icon,
+    "weapons/crossbow": crossbow_icon,
     "weapons/shotgun": shotgun_icon,
     "weapons/mp5": mp5_icon,
     "weapons/ak47": ak47_icon,

@@ -108,6 +108,21 @@ def smg():
     ] + hands())
 
 
+def crossbow():
+    """A stock with a rail on top, the bow across its front end and the string drawn back to the
+    trigger; the bolt lies on the rail (the "magazine" joint) and leaves from its tip."""
+    return model([0, 0.065, 0.42], [0, 0.065, 0.2], [
+        box("stock", [0, 0.02, 0.05], [0.04, 0.045, 0.5], WOOD),
+        box("rail", [0, 0.05, 0.2], [0.02, 0.012, 0.42], BLACK),
+        grip(WOOD, tilt=10),
+        box("bowLeft", [-0.14, 0.05, 0.39], [0.28, 0.016, 0.02], BLACK, rotation=[0, -12, 0]),
+        box("bowRight", [0.14, 0.05, 0.39], [0.28, 0.016, 0.02], BLACK, rotation=[0, 12, 0]),
+        box("stringLeft", [-0.13, 0.055, 0.21], [0.004, 0.004, 0.33], STEEL, rotation=[0, 38, 0]),
+        box("stringRight", [0.13, 0.055, 0.21], [0.004, 0.004, 0.33], STEEL, rotation=[0, -38, 0]),
+        box("bolt", [0, 0.065, 0.2], [0.008, 0.008, 0.42], BRASS, joint="magazine"),
+    ] + hands(foregrip_z=0.25))
+
+
 def shotgun():
     return model([0, 0.045, 0.76], [0, 0.02, 0.25], [
         tube("barrel", [0, 0.045, 0.4], 0.026, 0.72, BLACK),
@@ -194,6 +209,7 @@ MODELS = {
     "Pistol": pistol,
     "Revolver": revolver,
     "Smg": smg,
+    "Crossbow": crossbow,
     "Shotgun": shotgun,
     "Mp5": mp5,
     "Ak47": ak47,

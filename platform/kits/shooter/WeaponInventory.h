@@ -16,7 +16,7 @@ class Weapon;
 //
 // Weapons that are not in hand have their objects deactivated. With `buildStandardWeapons` and
 // an empty list it makes the standard loadout as its own children on creation: the pistol (owned,
-// a full clip) at 0, then the revolver, SMG, shotgun, MP5, AK-47, M4 rifle and sniper rifle (not
+// a full clip) at 0, then the revolver, crossbow, shotgun, MP5, AK-47, M4 rifle and sniper rifle (not
 // owned), and the grenade weapon (not owned). It also makes the world's ObjectPool when there is
 // none. A weapon it builds is drawn in view when `weaponModels` names a model for its number
 // (`grenadeModel` for the grenade): the model held at `heldPosition` below the inventory's object
