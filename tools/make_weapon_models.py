@@ -115,10 +115,10 @@ def crossbow():
         box("stock", [0, 0.02, 0.05], [0.04, 0.045, 0.5], WOOD),
         box("rail", [0, 0.05, 0.2], [0.02, 0.012, 0.42], BLACK),
         grip(WOOD, tilt=10),
-        box("bowLeft", [-0.14, 0.05, 0.39], [0.28, 0.016, 0.02], BLACK, rotation=[0, -12, 0]),
-        box("bowRight", [0.14, 0.05, 0.39], [0.28, 0.016, 0.02], BLACK, rotation=[0, 12, 0]),
-        box("stringLeft", [-0.13, 0.055, 0.21], [0.004, 0.004, 0.33], STEEL, rotation=[0, 38, 0]),
-        box("stringRight", [0.13, 0.055, 0.21], [0.004, 0.004, 0.33], STEEL, rotation=[0, -38, 0]),
+        box("bowLeft", [-0.085, 0.05, 0.385], [0.18, 0.016, 0.02], BLACK, rotation=[0, -12, 0]),
+        box("bowRight", [0.085, 0.05, 0.385], [0.18, 0.016, 0.02], BLACK, rotation=[0, 12, 0]),
+        box("stringLeft", [-0.085, 0.055, 0.245], [0.004, 0.004, 0.3], STEEL, rotation=[0, -34, 0]),
+        box("stringRight", [0.085, 0.055, 0.245], [0.004, 0.004, 0.3], STEEL, rotation=[0, 34, 0]),
         box("bolt", [0, 0.065, 0.2], [0.008, 0.008, 0.42], BRASS, joint="magazine"),
     ] + hands(foregrip_z=0.25))
 
