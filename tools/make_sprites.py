@@ -219,6 +219,15 @@ def shotgun_parts():
             (polygon([(10, 42), (58, 36), (58, 52), (18, 64), (8, 62)]), BROWN)]
 
 
+def crossbow_icon():
+    """From above its left side: the stock, the bow drawn across the front and the bolt on top."""
+    return weapon_icon([(polygon([(14, 44), (60, 38), (60, 54), (20, 62), (12, 60)]), BROWN),
+                        (box(56, 38, 150, 50, 3), BROWN), (box(70, 33, 168, 37, 1), LIGHT),
+                        (polygon([(166, 30), (174, 35), (166, 40)]), LIGHT), (box(84, 48, 98, 78, 2), BROWN),
+                        (stroke(146, 12, 152, 44, 5), STEEL), (stroke(146, 84, 152, 44, 5), STEEL),
+                        (stroke(146, 12, 92, 44, 1.5), LIGHT), (stroke(146, 84, 92, 44, 1.5), LIGHT)])
+
+
 def shotgun_icon():
     return weapon_icon(shotgun_parts())
 
@@ -391,6 +400,36 @@ def indicator_arrow(colour, direction):
                            (polygon(head), colour), (disc(dot_x, dot_y, 9), colour)])
 
 
+def weapon_marker(direction):
+    """The off-screen marker of a weapon lying about: a gold arrowhead pointing one of eight ways
+    (0 right, counter-clockwise) behind a gold badge with a dark rifle on it, kept upright, so it
+    reads as a gun to fetch and not as the red arrow of an enemy. 64 x 64."""
+    angle = direction * math.pi / 4
+    ux, uy = math.cos(angle), -math.sin(angle)   # y runs down in the image
+    vx, vy = -uy, ux
+    c = 32
+
+    def at(along, across):
+        return (c + ux * along + vx * across, c + uy * along + vy * across)
+    head = [at(30, 0), at(12, -13), at(12, 13)]
+    bx, by = at(-6, 0)
+    rifle = [stroke(bx - 11, by - 1, bx + 11, by - 1, 3.5), box(bx - 12, by - 3, bx - 6, by + 3, 1),
+             stroke(bx - 3, by, bx - 5, by + 6, 3), stroke(bx + 1, by, bx + 2, by + 6, 2.5)]
+    return render(64, 64, [(grow(polygon(head), 2.5), OUTLINE), (grow(disc(bx, by, 16), 2.5), OUTLINE),
+                           (polygon(head), GOLD), (disc(bx, by, 16), GOLD)] + [(part, DARK) for part in rifle])
+
+
+def pickup_reticle():
+    """The crosshair while it rests on a weapon that can be taken: four gold corners round a dot,
+    64 x 64."""
+    corners = []
+    for sx, sy in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+        x, y = 32 + sx * 18, 32 + sy * 18
+        corners += [stroke(x, y, x - sx * 9, y, 3), stroke(x, y, x, y - sy * 9, 3)]
+    return render(64, 64, [(grow(corner, 1.5), SHADE) for corner in corners] +
+                  [(corner, GOLD) for corner in corners] + [(disc(32, 32, 3.5), SHADE), (disc(32, 32, 2.5), GOLD)])
+
+
 def scope_overlay():
     """Full screen when the sniper rifle aims: black but for a round view with a duplex reticle
     (thick posts outside, fine lines through the middle) and mil dots. 1280 x 720, stretched to the
@@ -423,6 +462,7 @@ HUD_SPRITES = {
     "weapons/pistol": pistol_icon,
     "weapons/revolver": revolver_icon,
     "weapons/smg": smg_icon,
+    "weapons/crossbow": crossbow_icon,
     "weapons/shotgun": shotgun_icon,
     "weapons/mp5": mp5_icon,
     "weapons/ak47": ak47_icon,
@@ -445,7 +485,8 @@ HUD_SPRITES = {
     "hud/get_out": lambda: round_button(GOLD_DARK, car_glyph(False)),
     "hud/scope_overlay": scope_overlay,
     **{f"indicators/enemy_arrow_{d}": (lambda d=d: indicator_arrow(RED, d)) for d in range(8)},
-    **{f"indicators/pickup_arrow_{d}": (lambda d=d: indicator_arrow(GOLD, d)) for d in range(8)},
+    **{f"indicators/pickup_arrow_{d}": (lambda d=d: weapon_marker(d)) for d in range(8)},
+    "hud/pickup_reticle": pickup_reticle,
 }
 
 

@@ -5,6 +5,7 @@
 #include "game/player/InputControl.h"
 #include "game/player/PlayerCollisionDetection.h"
 #include "game/player/PlayerControlsController.h"
+#include "game/player/WeaponPickup.h"
 #include "platform/core/Reflection.h"
 
 namespace zandor {
@@ -15,6 +16,7 @@ void registerPlayerTypes(TypeRegistry& registry) {
     registry.registerComponent<GunDataManager>();
     registry.registerComponent<PlayerControlsController>();
     registry.registerComponent<PlayerCollisionDetection>();
+    registry.registerComponent<WeaponPickup>();
 }
 
 }  // namespace zandor
