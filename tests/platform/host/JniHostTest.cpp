@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "app/Game.h"
+#include "game/ads/ADManager.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/core/Log.h"
 #include "platform/host/JavaRuntime.h"
 #include "platform/host/JniHost.h"
@@ -451,6 +453,37 @@ TEST_F(JniHostTest, MessagesFromAJavaThreadArriveOnceEachInOrderAtTheStartOfAFra
         EXPECT_EQ(listener.offThread, 0);
     }
     std::filesystem::remove_all(root);
+}
+
+TEST_F(JniHostTest, ARewardedVideoThatJavaCompletesPaysItsReward) {
+    // The ad manager's own request with a reward of 200, as a store's video button makes it; the
+    // Java host says the video started from the calling thread and that it ended from its own.
+    java.playVideos(true);
+    java.become("answer", 2, 2);
+    Game::Settings settings{Game::findContent(std::nullopt), std::nullopt};
+    settings.host.market = HostMarket::Domestic;
+    Game game(settings);
+    game.setBridge(std::make_unique<JniHost>(g_runtime->vm(), testSettings()));
+    ASSERT_TRUE(game.world().loadScene("Loading"));
+    game.step(1.0 / 60);
+    ADManager* manager = ADManager::_instance.get();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->ggtype, 2) << "Java's answer";
+    EXPECT_NE(java.takeCalls().find("showBanner"), std::string::npos) << "the banner request reached Java";
+
+    const int cash = preferences().getInt("TotalCash");
+    manager->showVideo(AdAction(*manager, "reward", [] { preferences().setInt("TotalCash", preferences().getInt("TotalCash") + 200); }),
+                       AdAction());
+    for (int frame = 0; frame < 600 && preferences().getInt("TotalCash") == cash; ++frame) {
+        game.step(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(preferences().getInt("TotalCash"), cash + 200);
+    game.step(1.0 / 60);
+    const std::string calls = java.takeCalls();
+    EXPECT_NE(calls.find("showVideo"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("androidToast 观看完整视频可获得奖励"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("androidToast 成功获得奖励"), std::string::npos) << calls;
 }
 
 }  // namespace
