@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/host/JavaRuntime.h"
 #include "platform/host/JniHost.h"
+#include "platform/host/PhoneJvm.h"
 
 // One JVM for the whole binary (a process can make only one), run with -Xcheck:jni. Everything
 // the JVM prints comes through its print hook; a test during which it printed a warning fails.
@@ -370,6 +371,35 @@ TEST_F(JniHostTest, AHostAttachesItsThreadOnceAndRefusesCallsFromOthers) {
     // A host made on a thread the JVM knew leaves it attached.
     void* mainEnv = nullptr;
     EXPECT_EQ(g_runtime->vm()->GetEnv(&mainEnv, JNI_VERSION_1_6), JNI_OK);
+}
+
+TEST_F(JniHostTest, WhatTheLibraryTakesOnLoadServesAGameThreadOfItsOwn) {
+    // As on the phone: the load keeps the JVM and the app's class loader, and the game's thread
+    // (one the JVM did not start) finds the host's classes through that loader.
+    ASSERT_TRUE(takeOverJvm(g_runtime->vm()));
+    ASSERT_NE(phoneJvm().classLoader, nullptr);
+    java.playVideos(true);
+    std::vector<HostMessage> taken;
+    std::thread([&] {
+        JniHost::Settings settings = testSettings();
+        settings.classLoader = phoneJvm().classLoader;
+        JniHost host(phoneJvm().vm, settings);
+        ASSERT_TRUE(host.ready());
+        EXPECT_TRUE(host.callStatic(kHostClass, "showVideo", {}));
+        EXPECT_EQ(host.queryActivity("getLanguageType"), 2);
+        EXPECT_FALSE(host.callStatic("com.game.common.Nowhere", "showBanner", {}));
+        for (int tries = 0; tries < 1000 && taken.size() < 2; ++tries) {
+            std::vector<HostMessage> more;
+            host.takeMessages(more);
+            for (HostMessage& m : more) taken.push_back(std::move(m));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }).join();
+    EXPECT_TRUE(Log::contains("Host class com.game.common.Nowhere: java.lang.ClassNotFoundException"));
+    EXPECT_EQ(java.takeCalls(), "showVideo");
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].method, "onVideoShow");
+    EXPECT_EQ(taken[1].method, "onVideoComplete");
 }
 
 TEST_F(JniHostTest, TheJvmsWarningsReachTheTests) {

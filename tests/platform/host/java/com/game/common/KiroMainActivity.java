@@ -21,8 +21,11 @@ public class KiroMainActivity {
     private static String lastString = "";
     private static Thread sender;
     public static boolean playVideos = true;
+    /** Nothing is written down (benchmarks): a call only checks whether it should throw. */
+    public static boolean quiet = false;
 
     private static synchronized void record(String method, Object... arguments) {
+        if (quiet) return;
         StringBuilder line = new StringBuilder(method);
         for (Object argument : arguments) {
             line.append(' ').append(argument);
