@@ -38,7 +38,7 @@ public:
 
 private:
     JavaRuntime(void* library, JavaVM* vm, JNIEnv* env) : m_library(library), m_vm(vm), m_env(env) {}
-    void* m_library;
+    [[maybe_unused]] void* m_library;   // never closed: see the destructor
     JavaVM* m_vm;
     JNIEnv* m_env;
 };

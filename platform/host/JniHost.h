@@ -82,7 +82,6 @@ private:
     bool m_attached = false;
     bool m_registered = false;
     jmethodID m_loadClass = nullptr;
-    jmethodID m_throwableText = nullptr;
     jfieldID m_activityField = nullptr;
 
     std::map<std::string, jclass, std::less<>> m_classes;        // global references

@@ -211,7 +211,7 @@ TEST_F(JniHostTest, EveryCallReachesJavaWithItsArguments) {
     }
     // Again, from the caches: the same calls arrive the same way.
     for (const auto& c : cases) EXPECT_TRUE(host.callStatic(kHostClass, c.method, c.arguments)) << c.method;
-    EXPECT_EQ(std::count(Log::lines().begin(), Log::lines().end(), std::string()), 0);
+    EXPECT_FALSE(Log::contains("Host ")) << "no host call logged a failure";
     EXPECT_EQ(std::ranges::count(java.takeCalls(), '\n'), std::ssize(cases) - 1);
 }
 
