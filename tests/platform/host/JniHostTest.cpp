@@ -485,6 +485,20 @@ TEST_F(JniHostTest, MessagesFromAJavaThreadArriveOnceEachInOrderAtTheStartOfAFra
     std::filesystem::remove_all(root);
 }
 
+TEST_F(JniHostTest, AnAdLevelQueryThatThrowsLeavesAdsOffAndTheNextQueryWorks) {
+    java.become("throw", 2, 1);
+    Game game(Game::Settings{Game::findContent(std::nullopt), std::nullopt});
+    game.setBridge(std::make_unique<JniHost>(g_runtime->vm(), testSettings()));
+    ASSERT_TRUE(game.world().loadScene("Loading"));
+    game.step(1.0 / 60);
+    ASSERT_NE(ADManager::_instance.get(), nullptr);
+    EXPECT_EQ(ADManager::_instance->ggtype, 0) << "the scene's value, even in the international market";
+    EXPECT_TRUE(Log::contains("Host query getGGtype: java.lang.IllegalStateException"));
+    EXPECT_EQ(java.takeCalls().find("showBanner"), std::string::npos);
+    java.become("answer", 2, 1);
+    EXPECT_EQ(game.bridge().queryActivity("getLanguageType"), 1);
+}
+
 TEST_F(JniHostTest, ARewardedVideoThatJavaCompletesPaysItsReward) {
     // The ad manager's own request with a reward of 200, as a store's video button makes it; the
     // Java host says the video started from the calling thread and that it ended from its own.
