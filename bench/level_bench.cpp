@@ -155,11 +155,14 @@ BENCHMARK(BM_LevelFrameFight)->DenseRange(1, kLevels)->Unit(benchmark::kMicrosec
 btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
 btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 
-// A Bullet world of the level's solid colliders, as plain collision objects where the level put
-// them; the parts of each terrorist move with its crowd agent.
+// A Bullet world of the level's solid colliders, as plain static collision objects where the
+// level put them; the parts of each terrorist move with its crowd agent. Nothing in the level is
+// a dynamic body, so the step finds no pairs: what is left is the moved parts' bounds and the
+// rays.
 class BareBullet {
 public:
     explicit BareBullet(World& world) {
+        m_dynamics.setForceUpdateAllAabbs(false);   // static bounds stay; moved parts update their own
         world.forEach<BoxCollider>([&](BoxCollider& c) { add(c); });
         world.forEach<SphereCollider>([&](SphereCollider& c) { add(c); });
         world.forEach<CapsuleCollider>([&](CapsuleCollider& c) { add(c); });
@@ -187,7 +190,6 @@ public:
     }
     void step(float seconds) {
         m_dynamics.stepSimulation(seconds, 0, seconds);
-        m_dynamics.updateAabbs();
     }
     bool rayHits(Vec3 from, Vec3 to) {
         btCollisionWorld::ClosestRayResultCallback nearest(bt(from), bt(to));
@@ -236,7 +238,10 @@ private:
         object->setCollisionShape(made.get());
         const Vec3 center{collider.center.x * scale.x, collider.center.y * scale.y, collider.center.z * scale.z};
         object->setWorldTransform(btTransform(bt(pose.rotation()), bt(pose.position() + pose.rotation() * center)));
-        m_dynamics.addCollisionObject(object.get());
+        // Static geometry as Bullet's own examples set it up: no pairs among it at all.
+        object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        m_dynamics.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
+                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         m_parts.push_back({&collider, object.get(), nullptr, -1, btVector3(0, 0, 0)});
         m_shapes.push_back(std::move(made));
         m_objects.push_back(std::move(object));
