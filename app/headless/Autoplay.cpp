@@ -108,6 +108,7 @@ void AutoplayBot::store() {
             m_summary.spent += m_cashSeen - *cash;
         }
         m_cashSeen = *cash;
+        if (m_summary.startingCash < 0) m_summary.startingCash = *cash;
     }
     // Every half second one item not tried yet in this visit, when its price is within the cash.
     if (m_storeFrames % 30 == 0) {
@@ -196,16 +197,17 @@ void AutoplayBot::level() {
 }
 
 void AutoplayBot::report(const char* outcome) {
+    m_fighter.readHud(m_screen);
     const LevelTally& tally = m_fighter.tally();
     double seconds = m_game.world().time().time() - tally.startTime;
     if (!reported()) return;
     m_summary.gameSeconds += seconds;
-    m_summary.kills += tally.kills();
+    m_summary.kills += tally.kills;
     m_summary.shots += tally.shots;
     m_summary.damageTaken += tally.damageTaken;
     char line[256];
     std::snprintf(line, sizeof line, "level %d: %s in %.1f s of game time, %d kills, %.0f damage taken, %d shots fired",
-                  m_playing, outcome, seconds, tally.kills(), tally.damageTaken, tally.shots);
+                  m_playing, outcome, seconds, tally.kills, tally.damageTaken, tally.shots);
     m_out << line;
 }
 

@@ -27,6 +27,7 @@ struct AutoplaySummary {
     int kills = 0;
     int shots = 0;
     float damageTaken = 0;
+    int startingCash = -1;    // what the store showed on the first visit; -1: no store seen
     int purchases = 0;
     int spent = 0;            // cash the store took, as its cash counter showed
     int videosWatched = 0;

@@ -1,6 +1,7 @@
 #include "app/headless/BotFighter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "app/headless/BotScreen.h"
@@ -20,6 +21,8 @@ constexpr float kToDegrees = 57.29578f;
 constexpr float kSightRange = 110;      // m: farther figures are too small to aim at
 constexpr float kHeadShotRange = 28;    // m: nearer, the head; farther, the larger chest
 constexpr float kEyeAboveFeet = 1.6f;   // m
+
+constexpr const char* kFire = "HUD/FireBtn";
 
 float horizontal(Vec3 v) { return std::hypot(v.x, v.z); }
 
@@ -46,9 +49,10 @@ void BotFighter::begin(World&, double now) {
     m_lastThrow = now;
     m_stuckSince = now;
     m_sidestepUntil = 0;
-    m_firing = false;
     m_zoomed = false;
-    m_lastClip = -1;
+    m_plainFieldOfView = 0;
+    m_nextZoomTap = 0;
+    m_lastClip = m_lastSpare = m_lastTarget = -1;
     m_lastHealth = -1;
     m_grenadeFrames = 0;
     m_haveLastView = false;
@@ -62,6 +66,9 @@ void BotFighter::see(World& world) {
     if (!camera) return;
     const Transform& view = camera->transform();
     m_eye = view.position();
+    m_fieldOfView = camera->fieldOfView;
+    if (m_plainFieldOfView <= 0) m_plainFieldOfView = m_fieldOfView;
+    m_zoomed = m_fieldOfView < m_plainFieldOfView * 0.85f;
     m_forward = view.forward();
     m_right = view.right();
     m_up = view.up();
@@ -74,7 +81,9 @@ void BotFighter::see(World& world) {
         Vec3 feet = model.transform().position();
         Soldier soldier;
         soldier.distance = distance(feet, m_eye);
-        soldier.aim = feet + Vec3{0, soldier.distance < kHeadShotRange ? 1.62f : 1.25f, 0};
+        // A rifle's single round must go to the head; a spray from afar, to the chest.
+        bool head = m_sniper || soldier.distance < kHeadShotRange;
+        soldier.aim = feet + Vec3{0, head ? 1.62f : 1.25f, 0};
         if (physics && soldier.distance < kSightRange) {
             auto hit = physics->raycast(m_eye, soldier.aim - m_eye, soldier.distance + 2, filter);
             soldier.inSight = hit && hit->collider && isBelow(&hit->collider->object(), model.object());
@@ -84,13 +93,21 @@ void BotFighter::see(World& world) {
 }
 
 void BotFighter::readHud(BotScreen& screen) {
+    // Each step down of the counter of kills still needed is a kill.
     if (auto target = screen.number("HUD/TargetTxt")) {
-        if (m_tally.targetAtStart < 0) m_tally.targetAtStart = *target;
-        m_tally.targetNow = *target;
+        if (m_lastTarget >= 0 && *target < m_lastTarget) m_tally.kills += m_lastTarget - *target;
+        m_lastTarget = *target;
     }
-    if (auto clip = screen.number("HUD/GunBullets")) {
-        if (m_lastClip >= 0 && *clip < m_lastClip) m_tally.shots += m_lastClip - *clip;
+    // "clip/spare": a shot takes from the clip alone; a reload or another weapon changes both.
+    std::string_view ammo = screen.text("HUD/GunBullets");
+    auto clip = screen.number("HUD/GunBullets");
+    std::size_t slash = ammo.find('/');
+    int spare = -1;
+    if (slash != std::string_view::npos) std::from_chars(ammo.data() + slash + 1, ammo.data() + ammo.size(), spare);
+    if (clip) {
+        if (m_lastClip >= 0 && *clip < m_lastClip && spare == m_lastSpare) m_tally.shots += m_lastClip - *clip;
         m_lastClip = *clip;
+        m_lastSpare = spare;
     }
     if (auto health = screen.fill("HUD/PlayerHealthBar")) {
         if (m_lastHealth >= 0 && *health < m_lastHealth) m_tally.damageTaken += (m_lastHealth - *health) * 100;
@@ -112,15 +129,20 @@ void BotFighter::learnTurnRate(Vec2 dragged) {
     m_lastYaw = yaw;
     m_lastPitch = pitch;
     m_haveLastView = true;
+    // The sights went up or down: the frames summed so far turned at the other rate.
+    if (m_zoomed != m_windowZoomed) {
+        m_windowZoomed = m_zoomed;
+        m_turnWindow = m_sumTurn = {};
+    }
     if (m_turnWindow.x > 400) {
-        float rate = m_sumTurn.x / m_turnWindow.x;
-        if (rate > 0.005f && rate < 2) m_degreesPerPixel.x = 0.5f * m_degreesPerPixel.x + 0.5f * rate;
+        float seen = m_sumTurn.x / m_turnWindow.x;
+        if (seen > 0.005f && seen < 2) rate().x = 0.5f * rate().x + 0.5f * seen;
         m_turnWindow.x = m_sumTurn.x = 0;
     }
     if (m_turnWindow.y > 400) {
-        float rate = m_sumTurn.y / m_turnWindow.y;
+        float seen = m_sumTurn.y / m_turnWindow.y;
         // Pitch stops at its limits: a rate from a view pressed against one would read low.
-        if (rate > 0.005f && rate < 2 && std::fabs(pitch) < 70) m_degreesPerPixel.y = 0.5f * m_degreesPerPixel.y + 0.5f * rate;
+        if (seen > 0.005f && seen < 2 && std::fabs(pitch) < 70) rate().y = 0.5f * rate().y + 0.5f * seen;
         m_turnWindow.y = m_sumTurn.y = 0;
     }
 }
@@ -134,8 +156,8 @@ float BotFighter::turnTowards(BotScreen& screen, Vec3 point, bool levelView) {
     // Half of what is left each frame: the view answers a frame late, and a full step would
     // swing past the mark.
     const float gain = 0.45f, most = 140;
-    Vec2 drag{std::clamp(yawError * gain / m_degreesPerPixel.x, -most, most),
-              std::clamp(pitchError * gain / m_degreesPerPixel.y, -most, most)};
+    Vec2 drag{std::clamp(yawError * gain / rate().x, -most, most),
+              std::clamp(pitchError * gain / rate().y, -most, most)};
     if (std::fabs(drag.x) < 0.5f && std::fabs(drag.y) < 0.5f) drag = {};
     m_lastDrag = screen.look(drag);
     return std::max(std::fabs(yawError), std::fabs(pitchError));
@@ -147,6 +169,7 @@ void BotFighter::walk(World& world, BotScreen& screen, const Soldier* goal, doub
         turnTowards(screen, m_eye + m_forward, true);
         return;
     }
+    aimDownSights(screen, false, now);
     Vec3 feet = m_eye - Vec3{0, kEyeAboveFeet, 0};
     if (now >= m_nextPlan) {
         m_nextPlan = now + 0.5;
@@ -182,27 +205,29 @@ void BotFighter::walk(World& world, BotScreen& screen, const Soldier* goal, doub
     screen.stick({0, forwards});
 }
 
+void BotFighter::aimDownSights(BotScreen& screen, bool wanted, double now) {
+    // The view narrows over a few frames after a tap: wait for it before tapping again.
+    if (wanted == m_zoomed || now < m_nextZoomTap) return;
+    if (screen.tap("HUD/AimBtn")) m_nextZoomTap = now + 0.6;
+}
+
 void BotFighter::fight(BotScreen& screen, const Soldier& target, bool sniper, double now) {
     float off = turnTowards(screen, target.aim, false);
     // A tolerance of about the part aimed at, seen from here.
-    float tolerance = std::max(0.35f, std::atan2(target.distance < kHeadShotRange ? 0.14f : 0.22f, target.distance) * kToDegrees);
+    float tolerance = std::max(0.2f, std::atan2(target.distance < kHeadShotRange || sniper ? 0.12f : 0.22f, target.distance) * kToDegrees);
+    aimDownSights(screen, sniper || target.distance > 10, now);
     if (sniper) {
-        if (!m_zoomed && screen.tap("HUD/AimBtn")) m_zoomed = true;
         // One round at a time: wait until the rifle holds one (it reloads by itself between
         // shots), then squeeze once the crosshair sits on the target.
         auto clip = screen.number("HUD/GunBullets");
         bool loaded = clip && *clip > 0;
-        bool squeeze = loaded && off < tolerance * 0.7f && !m_firing;
-        if (m_firing) {
-            screen.hold("HUD/FireBtn", false);
-            m_firing = false;
-        } else if (squeeze) {
-            m_firing = screen.hold("HUD/FireBtn", true);
-        }
+        if (screen.held(kFire))
+            screen.hold(kFire, false);
+        else if (loaded && off < tolerance * 0.7f)
+            screen.hold(kFire, true);
         return;
     }
-    bool onTarget = off < tolerance * 1.5f;
-    if (onTarget != m_firing) m_firing = screen.hold("HUD/FireBtn", onTarget) && onTarget;
+    screen.hold(kFire, off < tolerance * 1.5f);
 
     // A grenade for two or more soldiers at throwing range, now and then.
     if (m_grenadeFrames > 0 && --m_grenadeFrames == 0) screen.hold("HUD/GrenadeBtn", false);
@@ -217,13 +242,14 @@ void BotFighter::fight(BotScreen& screen, const Soldier& target, bool sniper, do
 }
 
 void BotFighter::frame(World& world, BotScreen& screen, double now) {
+    // A sniper level takes the joystick away.
+    const UiElement* joystick = screen.find("HUD/Joystick");
+    const bool sniper = m_sniper = !joystick || !joystick->graphic;
     see(world);
     readHud(screen);
     learnTurnRate(m_lastDrag);
     m_lastDrag = {};
 
-    const UiElement* joystick = screen.find("HUD/Joystick");
-    const bool sniper = !joystick || !joystick->graphic;
     const Soldier* target = nullptr;
     const Soldier* nearest = nullptr;
     for (const Soldier& soldier : m_soldiers) {
@@ -233,11 +259,11 @@ void BotFighter::frame(World& world, BotScreen& screen, double now) {
     if (target) {
         fight(screen, *target, sniper, now);
         // Far off: close in while aiming, along the view.
-        bool approach = !sniper && target->distance > 45;
+        bool approach = !sniper && target->distance > 22;
         screen.stick({0, approach ? 0.6f : 0.0f});
         return;
     }
-    if (m_firing) m_firing = !screen.hold("HUD/FireBtn", false);
+    screen.hold(kFire, false);
     if (m_grenadeFrames > 0 && --m_grenadeFrames == 0) screen.hold("HUD/GrenadeBtn", false);
     if (sniper) {
         // From the vantage point: face the nearest one and wait for it to come into sight.

@@ -15,12 +15,10 @@ class World;
 // What the autoplay bot counts of one attempt at a level, from what the HUD shows.
 struct LevelTally {
     double startTime = 0;   // game time when the objective panel was closed
-    int targetAtStart = -1; // the HUD's counter of kills still needed, when first read
-    int targetNow = -1;
+    int kills = 0;          // steps down of the HUD's counter of kills still needed
     int shots = 0;          // rounds the ammo counter went down by
     float damageTaken = 0;  // points of the health bar lost (a full bar is 100)
     int grenades = 0;
-    int kills() const { return targetAtStart >= 0 && targetNow >= 0 ? targetAtStart - targetNow : 0; }
 };
 
 // The bot's hands in a level: it looks for soldiers the way a player does (figures drawn on
@@ -37,6 +35,8 @@ public:
     // One frame's decisions, made between frames.
     void frame(World& world, BotScreen& screen, double now);
     const LevelTally& tally() const { return m_tally; }
+    // Reads the HUD's counters once more (the last hit, the last kill) before a report.
+    void readHud(BotScreen& screen);
 
 private:
     struct Soldier {
@@ -46,7 +46,6 @@ private:
     };
 
     void see(World& world);
-    void readHud(BotScreen& screen);
     // Drags the look pad so that the view turns towards `point`; returns how far off the
     // crosshair still is, in degrees (the larger of the two axes).
     float turnTowards(BotScreen& screen, Vec3 point, bool levelView);
@@ -59,8 +58,15 @@ private:
     std::vector<Vec3> m_way;
     Vec3 m_eye, m_forward{0, 0, 1}, m_right{1, 0, 0}, m_up{0, 1, 0};
     Ref<SceneObject> m_player;
-    // Degrees the view turned per pixel of drag, learnt from how the picture moves.
-    Vec2 m_degreesPerPixel{0.2f, 0.2f};
+    // Degrees the view turned per pixel of drag, learnt from how the picture moves: one rate
+    // with the plain view and one aiming down the sights, where the look turns slower.
+    Vec2 m_rates[2] = {{0.2f, 0.2f}, {0.1f, 0.1f}};
+    Vec2& rate() { return m_rates[m_zoomed ? 1 : 0]; }
+    // Aiming down the sights, seen by the narrower view; the plain width is read at the start.
+    void aimDownSights(BotScreen& screen, bool wanted, double now);
+    float m_fieldOfView = 0, m_plainFieldOfView = 0;
+    double m_nextZoomTap = 0;
+    bool m_windowZoomed = false;
     Vec2 m_lastDrag;
     Vec2 m_turnWindow, m_sumTurn;   // pixels dragged and degrees turned since the last estimate
     float m_lastYaw = 0, m_lastPitch = 0;
@@ -71,9 +77,11 @@ private:
     Vec3 m_stuckFrom;
     double m_sidestepUntil = 0;
     float m_sidestep = 1;
-    bool m_firing = false;
     bool m_zoomed = false;
+    bool m_sniper = false;
     int m_lastClip = -1;
+    int m_lastSpare = -1;
+    int m_lastTarget = -1;
     int m_grenadeFrames = 0;
     float m_lastHealth = -1;
 };

@@ -71,6 +71,10 @@ bool BotScreen::hold(std::string_view suffix, bool down) {
     return true;
 }
 
+bool BotScreen::held(std::string_view suffix) const {
+    return std::find(m_held.begin(), m_held.end(), suffix) != m_held.end();
+}
+
 std::string_view BotScreen::text(std::string_view suffix) {
     const UiElement* element = find(suffix);
     if (!element) return {};

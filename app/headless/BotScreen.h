@@ -30,6 +30,8 @@ public:
     bool tap(std::string_view suffix);
     // Holds a finger on it (down) or lifts it (up); false when it could not be pressed.
     bool hold(std::string_view suffix, bool down);
+    // Whether hold() keeps a finger on it.
+    bool held(std::string_view suffix) const;
     // The text of a drawn Text element; empty when it is not drawn.
     std::string_view text(std::string_view suffix);
     // The leading whole number of that text ("12/48" reads 12), if there is one.

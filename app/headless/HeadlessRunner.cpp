@@ -31,7 +31,8 @@ int HeadlessRunner::play(const std::optional<std::string>& scene, long long fram
     return 0;
 }
 
-int HeadlessRunner::autoplay(const AutoplayPlan& plan, std::ostream& out) {
+int HeadlessRunner::autoplay(const AutoplayPlan& plan, std::ostream& out, AutoplaySummary* summary,
+                             const std::function<void()>& afterFrame) {
     auto start = std::chrono::steady_clock::now();
     Log::setKeptLines(kAutoplayLogLines);
     World& world = m_game.world();
@@ -46,6 +47,7 @@ int HeadlessRunner::autoplay(const AutoplayPlan& plan, std::ostream& out) {
         bot.beforeFrame();
         if (bot.finished()) break;
         m_game.step(kFrameTime);
+        if (afterFrame) afterFrame();
     }
     if (!bot.finished()) bot.stop("the run took longer than " + std::to_string(limit) + " frames");
     std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
@@ -53,6 +55,7 @@ int HeadlessRunner::autoplay(const AutoplayPlan& plan, std::ostream& out) {
     std::snprintf(line, sizeof line, "autoplay run: %lld frames, %.1f s of game time, %.2f s wall time\n", frames,
                   world.time().time(), wall.count());
     out << line;
+    if (summary) *summary = bot.summary();
     return bot.exitStatus();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@ namespace zandor {
 
 class Game;
 struct AutoplayPlan;
+struct AutoplaySummary;
 
 // The game without window or sound: frames of a fixed unscaled duration, run as fast as they go.
 class HeadlessRunner {
@@ -30,8 +32,10 @@ public:
     // The bot plays the game from build index 0 with the desktop's stand-in host, so that it meets
     // the same overlays a player does; see AutoplayBot. Ends with one line of frames and wall
     // time. Returns the bot's exit status: 0 when every level played was completed; 1 also when
-    // the run needs more than kMaxAutoplaySecondsPerLevel a level.
-    int autoplay(const AutoplayPlan& plan, std::ostream& out);
+    // the run needs more than kMaxAutoplaySecondsPerLevel a level. `summary` gets the bot's
+    // figures; `afterFrame` runs after every frame (tests that change the game under the bot).
+    int autoplay(const AutoplayPlan& plan, std::ostream& out, AutoplaySummary* summary = nullptr,
+                 const std::function<void()>& afterFrame = {});
     static constexpr double kMaxAutoplaySecondsPerLevel = 15 * 60;
     // Lines the diagnostic log keeps in autoplay: enough to read the end of a run, and a bound
     // on what a long run keeps.
