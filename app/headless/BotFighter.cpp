@@ -19,7 +19,8 @@ namespace {
 
 constexpr float kToDegrees = 57.29578f;
 constexpr float kSightRange = 110;      // m: farther figures are too small to aim at
-constexpr float kHeadShotRange = 28;    // m: nearer, the head; farther, the larger chest
+constexpr float kHeadShotRange = 40;    // m: nearer, the head; farther, the larger chest
+constexpr float kFiringRange = 45;      // m: a pistol's rounds fall short beyond about 60
 constexpr float kEyeAboveFeet = 1.6f;   // m
 
 constexpr const char* kFire = "HUD/FireBtn";
@@ -227,7 +228,8 @@ void BotFighter::fight(BotScreen& screen, const Soldier& target, bool sniper, do
             screen.hold(kFire, true);
         return;
     }
-    screen.hold(kFire, off < tolerance * 1.5f);
+    // Rounds are few: the trigger only while the crosshair is on the mark and the mark in reach.
+    screen.hold(kFire, off < tolerance && target.distance < kFiringRange);
 
     // A grenade for two or more soldiers at throwing range, now and then.
     if (m_grenadeFrames > 0 && --m_grenadeFrames == 0) screen.hold("HUD/GrenadeBtn", false);
@@ -259,7 +261,7 @@ void BotFighter::frame(World& world, BotScreen& screen, double now) {
     if (target) {
         fight(screen, *target, sniper, now);
         // Far off: close in while aiming, along the view.
-        bool approach = !sniper && target->distance > 22;
+        bool approach = !sniper && target->distance > 20;
         screen.stick({0, approach ? 0.6f : 0.0f});
         return;
     }

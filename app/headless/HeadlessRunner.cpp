@@ -36,8 +36,10 @@ int HeadlessRunner::autoplay(const AutoplayPlan& plan, std::ostream& out, Autopl
     auto start = std::chrono::steady_clock::now();
     Log::setKeptLines(kAutoplayLogLines);
     World& world = m_game.world();
-    // Before the first load: the ad manager asks the host on its creation.
-    m_game.setBridge(std::make_unique<StandInHost>(world, m_game.hostSettings()));
+    // Before the first load: the ad manager asks the host on its creation. A run after another
+    // in the same game keeps the stand-in it has, with its overlays kept across loads.
+    if (!dynamic_cast<StandInHost*>(&m_game.bridge()))
+        m_game.setBridge(std::make_unique<StandInHost>(world, m_game.hostSettings()));
     if (!world.loadScene("0")) return 1;
     AutoplayBot bot(m_game, plan, out);
     const int levels = plan.lastLevel > 0 ? plan.lastLevel : 15;
