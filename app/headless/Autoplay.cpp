@@ -46,6 +46,7 @@ void AutoplayBot::onScene(const std::string& scene) {
         m_storeVisited = false;
         m_storeFrames = 0;
         m_cashSeen = -1;
+        m_videoAsked = false;
         m_tried.clear();
     }
 }
@@ -107,20 +108,26 @@ void AutoplayBot::store() {
             ++m_summary.purchases;
             m_summary.spent += m_cashSeen - *cash;
         }
+        // The free-cash video paid: what was too dear before may be within reach now.
+        if (m_cashSeen >= 0 && *cash > m_cashSeen) m_tried.clear();
         m_cashSeen = *cash;
         if (m_summary.startingCash < 0) m_summary.startingCash = *cash;
     }
-    // Every half second one item not tried yet in this visit, when its price is within the cash.
-    if (m_storeFrames % 30 == 0) {
-        std::string item = m_screen.firstShownNamed("Buy_", m_tried);
-        if (!item.empty()) {
-            m_tried.push_back(item);
-            std::optional<int> price = m_screen.numberBelow(item);
-            if (!price || !cash || *price <= *cash) m_screen.tap(item);
-            return;
-        }
-        if (m_storeFrames > 60 && m_screen.tap("Store/BackButton")) m_storeVisited = true;
+    // Every half second one thing: an item not tried yet in this visit whose price is within the
+    // cash, then the free-cash video once a visit, then back to the main panel.
+    if (m_storeFrames % 30 != 0) return;
+    std::string item = m_screen.firstShownNamed("Buy_", m_tried);
+    if (!item.empty()) {
+        m_tried.push_back(item);
+        std::optional<int> price = m_screen.numberBeside(item, "Price");
+        if (price && cash && *price <= *cash) m_screen.tap(item);
+        return;
     }
+    if (!m_videoAsked && m_screen.tap("VideoTask/WatchVideoBtn")) {
+        m_videoAsked = true;
+        return;
+    }
+    if (m_storeFrames > 60 && m_screen.tap("Store/BackButton")) m_storeVisited = true;
 }
 
 void AutoplayBot::chooseLevel() {
@@ -217,6 +224,7 @@ void AutoplayBot::levelCompleted() {
         m_screen.liftFingers();
         report("completed");
         m_completed = m_playing;
+        if (auto reward = m_screen.number("LevelCompletePanel/CashReward"); reward && reported()) m_summary.rewards += *reward;
         if (reported()) {
             ++m_summary.levelsCompleted;
             m_out << (m_attempt > 1 ? " (attempt " + std::to_string(m_attempt) + ")" : std::string()) << "\n";
@@ -226,8 +234,9 @@ void AutoplayBot::levelCompleted() {
             return;
         }
     }
-    // Home for even levels, continue for odd ones: both ways lead back to the level selection.
-    m_screen.tap(m_playing % 2 == 0 ? "LevelCompletePanel/HomeBtn" : "LevelCompletePanel/ContinueBtn");
+    // Back to the menu, by Home after even levels and by Levels (the continue that goes through
+    // the level selection) after odd ones; the panel's own Continue would skip the menu.
+    m_screen.tap(m_playing % 2 == 0 ? "LevelCompletePanel/HomeBtn" : "LevelCompletePanel/LevelsBtn");
 }
 
 void AutoplayBot::levelFailed() {
@@ -269,9 +278,10 @@ void AutoplayBot::finish() {
     char line[512];
     std::snprintf(line, sizeof line,
                   "autoplay: %d of %d levels completed (levels %d-%d), %d replays; %.1f s of game time, %d kills, %.0f "
-                  "damage taken, %d shots fired; %d bought for %d, %d videos watched, %d host overlays closed",
+                  "damage taken, %d shots fired; %d paid by the levels, %d bought for %d, %d videos watched, %d host "
+                  "overlays closed",
                   s.levelsCompleted, s.levelsPlanned, m_plan.firstLevel, std::max(m_plan.lastLevel, m_plan.firstLevel),
-                  s.replays, s.gameSeconds, s.kills, s.damageTaken, s.shots, s.purchases, s.spent, s.videosWatched,
+                  s.replays, s.gameSeconds, s.kills, s.damageTaken, s.shots, s.rewards, s.purchases, s.spent, s.videosWatched,
                   s.overlaysClosed);
     m_out << line << "\n";
     m_out.flush();

@@ -27,6 +27,7 @@ struct AutoplaySummary {
     int kills = 0;
     int shots = 0;
     float damageTaken = 0;
+    int rewards = 0;          // what the completion panels showed as paid
     int startingCash = -1;    // what the store showed on the first visit; -1: no store seen
     int purchases = 0;
     int spent = 0;            // cash the store took, as its cash counter showed
@@ -86,7 +87,8 @@ private:
     bool m_storeVisited = false;
     int m_storeFrames = 0;
     int m_cashSeen = -1;
-    std::vector<std::string> m_tried;   // buy buttons tapped in this visit
+    std::vector<std::string> m_tried;   // buy buttons looked at in this visit
+    bool m_videoAsked = false;          // the free-cash video of this visit
     bool m_watching = false;            // a rewarded video is on screen
     bool m_closedVideo = false;
     int m_closeDelay = 0;

@@ -99,24 +99,11 @@ std::string BotScreen::firstShownNamed(std::string_view prefix, const std::vecto
     return {};
 }
 
-std::optional<int> BotScreen::numberBelow(std::string_view suffix) {
+std::optional<int> BotScreen::numberBeside(std::string_view suffix, std::string_view sibling) {
     const UiElement* element = find(suffix);
-    if (!element) return std::nullopt;
-    const SceneObject& button = *element->object;
-    for (const UiElement& below : m_ui.drawList()) {
-        if (!below.object || below.object == &button) continue;
-        bool inside = false;
-        for (const SceneObject* at = below.object->parent(); at && !inside; at = at->parent()) inside = at == &button;
-        const Text* text = inside ? below.object->getComponent<Text>() : nullptr;
-        if (!text) continue;
-        const std::string& shown = text->text;
-        auto digit = std::find_if(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (digit == shown.end()) continue;
-        int value = 0;
-        std::from_chars(&*digit, shown.data() + shown.size(), value);
-        return value;
-    }
-    return std::nullopt;
+    const SceneObject* parent = element ? element->object->parent() : nullptr;
+    if (!parent) return std::nullopt;
+    return number(parent->name() + "/" + std::string(sibling));
 }
 
 std::optional<float> BotScreen::fill(std::string_view suffix) {

@@ -39,8 +39,9 @@ public:
     // The name of the first element drawn whole whose name starts with `prefix`, except those
     // in `except`; empty when there is none.
     std::string firstShownNamed(std::string_view prefix, const std::vector<std::string>& except);
-    // The first whole number in a drawn text below the element (a price on a button), if any.
-    std::optional<int> numberBelow(std::string_view suffix);
+    // The leading number of the drawn text `sibling` beside the element (the price beside a buy
+    // button), if there is one.
+    std::optional<int> numberBeside(std::string_view suffix, std::string_view sibling);
     // The fill of a drawn image (a health bar), if it is drawn.
     std::optional<float> fill(std::string_view suffix);
 

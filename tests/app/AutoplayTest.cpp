@@ -75,9 +75,10 @@ TEST_F(AutoplayTest, TheBotCompletesEveryLevelAndTheProgressionAddsUp) {
     EXPECT_GE(preferences().getInt("TotalLevels"), catalogue) << "every level is open";
     int rewards = 0;
     for (const Level& level : levels) rewards += level.getReward();
-    const int startingCash = summary.startingCash < 0 ? 0 : summary.startingCash;
-    EXPECT_EQ(preferences().getInt("TotalCash"), startingCash + rewards + 200 * summary.videosWatched - summary.spent)
-        << out.str();
+    EXPECT_EQ(summary.rewards, rewards) << "what the completion panels showed";
+    EXPECT_EQ(summary.startingCash, 15) << "the store's cash at the first launch";
+    EXPECT_GT(summary.purchases, 0);
+    EXPECT_EQ(preferences().getInt("TotalCash"), 15 + rewards + 200 * summary.videosWatched - summary.spent) << out.str();
 }
 
 // With a first level past the open ones, the levels before it are played first and not reported.
