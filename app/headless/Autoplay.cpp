@@ -211,6 +211,7 @@ void AutoplayBot::report(const char* outcome) {
     m_summary.gameSeconds += seconds;
     m_summary.kills += tally.kills;
     m_summary.shots += tally.shots;
+    m_summary.grenades += tally.grenades;
     m_summary.damageTaken += tally.damageTaken;
     char line[256];
     std::snprintf(line, sizeof line, "level %d: %s in %.1f s of game time, %d kills, %.0f damage taken, %d shots fired",
@@ -278,10 +279,10 @@ void AutoplayBot::finish() {
     char line[512];
     std::snprintf(line, sizeof line,
                   "autoplay: %d of %d levels completed (levels %d-%d), %d replays; %.1f s of game time, %d kills, %.0f "
-                  "damage taken, %d shots fired; %d paid by the levels, %d bought for %d, %d videos watched, %d host "
+                  "damage taken, %d shots fired, %d grenades thrown; %d paid by the levels, %d bought for %d, %d videos watched, %d host "
                   "overlays closed",
                   s.levelsCompleted, s.levelsPlanned, m_plan.firstLevel, std::max(m_plan.lastLevel, m_plan.firstLevel),
-                  s.replays, s.gameSeconds, s.kills, s.damageTaken, s.shots, s.rewards, s.purchases, s.spent, s.videosWatched,
+                  s.replays, s.gameSeconds, s.kills, s.damageTaken, s.shots, s.grenades, s.rewards, s.purchases, s.spent, s.videosWatched,
                   s.overlaysClosed);
     m_out << line << "\n";
     m_out.flush();

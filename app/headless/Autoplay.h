@@ -26,6 +26,7 @@ struct AutoplaySummary {
     double gameSeconds = 0;   // in the levels reported
     int kills = 0;
     int shots = 0;
+    int grenades = 0;
     float damageTaken = 0;
     int rewards = 0;          // what the completion panels showed as paid
     int startingCash = -1;    // what the store showed on the first visit; -1: no store seen

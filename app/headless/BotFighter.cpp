@@ -231,12 +231,12 @@ void BotFighter::fight(BotScreen& screen, const Soldier& target, bool sniper, do
     // Rounds are few: the trigger only while the crosshair is on the mark and the mark in reach.
     screen.hold(kFire, off < tolerance && target.distance < kFiringRange);
 
-    // A grenade for two or more soldiers at throwing range, now and then.
+    // A grenade now and then, at a soldier within throwing range.
     if (m_grenadeFrames > 0 && --m_grenadeFrames == 0) screen.hold("HUD/GrenadeBtn", false);
     int nearby = static_cast<int>(std::count_if(m_soldiers.begin(), m_soldiers.end(), [](const Soldier& s) {
-        return s.inSight && s.distance > 8 && s.distance < 22;
+        return s.inSight && s.distance > 8 && s.distance < 25;
     }));
-    if (nearby >= 2 && now - m_lastThrow > 10 && screen.shown("HUD/GrenadeBtn") && screen.hold("HUD/GrenadeBtn", true)) {
+    if (nearby >= 1 && off < 3 && now - m_lastThrow > 12 && screen.shown("HUD/GrenadeBtn") && screen.hold("HUD/GrenadeBtn", true)) {
         m_lastThrow = now;
         m_grenadeFrames = 3;
         ++m_tally.grenades;
