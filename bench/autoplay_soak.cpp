@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "app/Game.h"
@@ -28,6 +29,10 @@ double residentMiB() {
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
+
+// What the program holds of the heap now, as the allocator counts it: growth here is memory kept,
+// where resident memory also moves with how the allocator's free space lies.
+double heapInUseMiB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 double peakMiB() {
     std::ifstream status("/proc/self/status");
@@ -65,9 +70,13 @@ int main(int argc, char** argv) {
             std::cout << out.str();
         }
         const double now = residentMiB();
+        int objects = 0;
+        game.world().forEachObject([&](SceneObject&) { return ++objects, true; });
         if (i == 1) afterFirst = now;
-        std::printf("playthrough %d: %d of %d levels completed, %d replays, %.1f s of game time; resident %.1f MiB\n", i,
-                    summary.levelsCompleted, summary.levelsPlanned, summary.replays, summary.gameSeconds, now);
+        std::printf("playthrough %d: %d of %d levels completed, %d replays, %.1f s of game time; resident %.1f MiB, "
+                    "heap in use %.2f MiB, %d scene objects\n",
+                    i, summary.levelsCompleted, summary.levelsPlanned, summary.replays, summary.gameSeconds, now, heapInUseMiB(),
+                    objects);
         std::fflush(stdout);
     }
     const double after = residentMiB();
