@@ -29,6 +29,7 @@ Game::Settings settingsFor(const Options& options) {
     Game::Settings settings;
     settings.contentDir = Game::findContent(options.contentDir);
     settings.host = options.host;
+    settings.localDate = options.date;
     // Scripts are tests, and the bot must not play over a player's saved game: both start from
     // an empty store unless a folder is named.
     if (options.dataDir)
