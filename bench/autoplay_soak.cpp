@@ -23,7 +23,10 @@
 
 namespace {
 
+// Resident memory once the allocator has handed its free pages back (malloc_trim), so that the
+// figure follows what the game holds rather than where the allocator's free space happens to lie.
 double residentMiB() {
+    ::malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;

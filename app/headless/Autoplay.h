@@ -91,7 +91,6 @@ private:
     std::vector<std::string> m_tried;   // buy buttons looked at in this visit
     bool m_videoAsked = false;          // the free-cash video of this visit
     bool m_watching = false;            // a rewarded video is on screen
-    bool m_closedVideo = false;
     int m_closeDelay = 0;
     bool m_failed = false;
     bool m_finished = false;

@@ -73,10 +73,9 @@ void BotFighter::see(World& world) {
     m_forward = view.forward();
     m_right = view.right();
     m_up = view.up();
-    m_player = &camera->object().root();
     PhysicsWorld* physics = world.service<PhysicsWorld>();
     QueryFilter filter;
-    filter.ignoreBelow = m_player.get();
+    filter.ignoreBelow = &camera->object().root();   // the player's own capsule
     world.forEach<Model>([&](Model& model) {
         if (model.model != "Soldier" || hasFallen(model.object())) return;
         Vec3 feet = model.transform().position();

@@ -4,7 +4,6 @@
 
 #include "platform/core/Math.h"
 #include "platform/input/Vec2.h"
-#include "platform/core/Handle.h"
 
 namespace zandor {
 
@@ -57,7 +56,6 @@ private:
     std::vector<Soldier> m_soldiers;
     std::vector<Vec3> m_way;
     Vec3 m_eye, m_forward{0, 0, 1}, m_right{1, 0, 0}, m_up{0, 1, 0};
-    Ref<SceneObject> m_player;
     // Degrees the view turned per pixel of drag, learnt from how the picture moves: one rate
     // with the plain view and one aiming down the sights, where the look turns slower.
     Vec2 m_rates[2] = {{0.2f, 0.2f}, {0.1f, 0.1f}};
