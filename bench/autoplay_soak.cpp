@@ -18,6 +18,7 @@
 #include "app/Game.h"
 #include "app/headless/Autoplay.h"
 #include "app/headless/HeadlessRunner.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 
@@ -77,9 +78,9 @@ int main(int argc, char** argv) {
         game.world().forEachObject([&](SceneObject&) { return ++objects, true; });
         if (i == 1) afterFirst = now;
         std::printf("playthrough %d: %d of %d levels completed, %d replays, %.1f s of game time; resident %.1f MiB, "
-                    "heap in use %.2f MiB, %d scene objects\n",
+                    "heap in use %.2f MiB, %d scene objects, %zu tracked\n",
                     i, summary.levelsCompleted, summary.levelsPlanned, summary.replays, summary.gameSeconds, now, heapInUseMiB(),
-                    objects);
+                    objects, trackedCount());
         std::fflush(stdout);
     }
     const double after = residentMiB();
