@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <chrono>
 #include <functional>
 #include <map>
 
@@ -28,6 +29,19 @@ std::string parseWindowSize(const std::string& text, Options& o) {
     return {};
 }
 
+// "A-B" or "A" (that level alone), from 1 to kMaxLevelNumber with A <= B; the message is empty on success.
+std::string parseLevels(const std::string& text, Options& o) {
+    std::size_t dash = text.find('-');
+    int first = 0, last = 0;
+    bool read = dash == std::string::npos ? parseNumber(text, first) && (last = first, true)
+                                          : parseNumber(text.substr(0, dash), first) && parseNumber(text.substr(dash + 1), last);
+    if (!read || first < 1 || last < first || last > kMaxLevelNumber)
+        return "--levels needs A-B with 1 <= A <= B <= " + std::to_string(kMaxLevelNumber) + ", such as 1-3, not '" + text + "'";
+    o.firstLevel = first;
+    o.lastLevel = last;
+    return {};
+}
+
 // Seconds and a file; the message is empty on success.
 std::string parseScreenshot(const std::vector<std::string>& args, std::size_t& i, Options& o) {
     auto isValue = [&](std::size_t k) { return k < args.size() && !args[k].starts_with("--"); };
@@ -50,9 +64,10 @@ bool parseHostFlag(const std::vector<std::string>& args, std::size_t& i, Options
         return true;
     }
     if (arg != "--market" && arg != "--ad-level" && arg != "--language-code" && arg != "--privacy-url" &&
-        arg != "--more-games-url")
+        arg != "--more-games-url" && arg != "--native-ad")
         return false;
-    if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+    // An empty native ad is a value: the host then has no ad to give.
+    if (i + 1 >= args.size() || (args[i + 1].starts_with("--") && arg != "--native-ad")) {
         error = arg + " needs a value";
         return true;
     }
@@ -65,10 +80,26 @@ bool parseHostFlag(const std::vector<std::string>& args, std::size_t& i, Options
         int n = -1;
         if (!parseNumber(value, n) || n < 0) error = arg + " needs a number of 0 or more, not '" + value + "'";
         else (arg == "--ad-level" ? host.adLevel : host.languageCode) = n;
+    } else if (arg == "--native-ad") {
+        host.nativeAd = value;
     } else {
         (arg == "--privacy-url" ? host.privacyPolicyUrl : host.moreGamesUrl) = value;
     }
     return true;
+}
+
+// "2026-03-05", a day of the calendar from 1970 on; the message is empty on success.
+std::string parseDate(const std::string& text, Options& o) {
+    std::string error = "--date needs a day YYYY-MM-DD from 1970 on, not '" + text + "'";
+    int year = 0, month = 0, day = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !parseNumber(text.substr(0, 4), year) ||
+        !parseNumber(text.substr(5, 2), month) || !parseNumber(text.substr(8, 2), day))
+        return error;
+    std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                     std::chrono::day(static_cast<unsigned>(day))};
+    if (year < 1970 || !date.ok()) return error;
+    o.date = {year, month, day};
+    return {};
 }
 
 }  // namespace
@@ -93,6 +124,9 @@ std::string usage() {
            "  --ads-fail             the host has no rewarded video to show\n"
            "  --privacy-url URL      the privacy-policy page (default: content/host/pages.json)\n"
            "  --more-games-url URL   the more-games page (default: content/host/pages.json)\n"
+           "  --native-ad DATA       the host's native-ad answer instead of its own ad (\"\": no ad), such as\n"
+           "                         \"clickBnText,Open;logo,http://host/l.png;img,http://host/a.jpg;icon,\"\n"
+           "  --date YYYY-MM-DD      the local date the device reports (at noon of that day)\n"
            "  --data-dir DIR         keep saved progress in DIR (default $XDG_DATA_HOME/zandor;\n"
            "                         scripts start with an empty in-memory store unless this is given)\n"
            "  --content DIR          read scenes and resources from DIR (default: the game's content)\n"
@@ -100,14 +134,19 @@ std::string usage() {
            "  --window WxH           the window's size (default 1280x720)\n"
            "  --screenshot-after SECONDS FILE\n"
            "                         write a PNG screenshot after SECONDS of game time, then quit\n"
-           "  --shadows on|off       sun shadows in the window (default off; F4 switches them)\n";
+           "  --shadows on|off       sun shadows in the window (default off; F4 switches them)\n"
+           "  --autoplay             a bot plays every level through the menu, headless or in the window,\n"
+           "                         prints a line per level and a summary; exit status 0 when all complete\n"
+           "  --levels A-B           with --autoplay: play levels A to B (from 1), first playing the ones\n"
+           "                         before A unreported while they are still locked\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     ParsedCommandLine parsed;
     Options& o = parsed.options;
     const std::map<std::string, bool*> switches{{"--help", &o.help}, {"-h", &o.help},
-                                                {"--headless", &o.headless}, {"--verbose", &o.verbose}};
+                                                {"--headless", &o.headless}, {"--verbose", &o.verbose},
+                                                {"--autoplay", &o.autoplay}};
     const std::map<std::string, std::function<bool(const std::string&)>> valued{
         {"--script", [&](const std::string& v) { return o.script = v, true; }},
         {"--data-dir", [&](const std::string& v) { return o.dataDir = v, true; }},
@@ -135,6 +174,18 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!parsed.error.empty()) return parsed;
             continue;
         }
+        if (arg == "--levels") {
+            bool hasValue = i + 1 < args.size() && !args[i + 1].starts_with("--");
+            parsed.error = hasValue ? parseLevels(args[++i], o) : "--levels needs a value";
+            if (!parsed.error.empty()) return parsed;
+            continue;
+        }
+        if (arg == "--date") {
+            bool hasValue = i + 1 < args.size() && !args[i + 1].starts_with("--");
+            parsed.error = hasValue ? parseDate(args[++i], o) : "--date needs a value";
+            if (!parsed.error.empty()) return parsed;
+            continue;
+        }
         if (arg == "--window") {
             bool hasValue = i + 1 < args.size() && !args[i + 1].starts_with("--");
             parsed.error = hasValue ? parseWindowSize(args[++i], o) : "--window needs a value";
@@ -159,6 +210,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (o.script) o.headless = true;
+    if (o.firstLevel && !o.autoplay) parsed.error = "--levels goes with --autoplay";
+    if (o.autoplay && o.script) parsed.error = "--autoplay plays the game itself: it cannot go with --script";
     if (o.screenshotAfter && o.headless)
         parsed.error = "--screenshot-after needs the window: it cannot go with --headless or --script";
     return parsed;

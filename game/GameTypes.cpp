@@ -5,6 +5,7 @@
 #include "game/menus/MenuTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/progression/ProgressionTypes.h"
+#include "game/store/StoreTypes.h"
 
 namespace zandor {
 
@@ -14,6 +15,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerEnemyTypes(registry);
     registerAdTypes(registry);
     registerMenuTypes(registry);
+    registerStoreTypes(registry);
 }
 
 }  // namespace zandor

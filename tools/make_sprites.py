@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes placeholder UI sprites of the game to content/resources/ui/ and, for the loading screens,
-content/resources/loading/, as RGBA PNG files.
+the main menu and its store, content/resources/loading/, menu/ and store/, as RGBA PNG files.
 
 Each sprite is a few flat shapes (discs, rings, rounded boxes, strokes) drawn from signed
 distances, so edges are smooth at any size without a drawing library. Output is the same on
@@ -213,10 +213,14 @@ def smg_icon():
                         (box(20, 34, 42, 40), LIGHT)])
 
 
+def shotgun_parts():
+    return [(box(60, 36, 182, 43, 2), LIGHT), (box(112, 43, 160, 53, 3), BROWN),
+            (box(56, 32, 100, 50, 3), STEEL),
+            (polygon([(10, 42), (58, 36), (58, 52), (18, 64), (8, 62)]), BROWN)]
+
+
 def shotgun_icon():
-    return weapon_icon([(box(60, 36, 182, 43, 2), LIGHT), (box(112, 43, 160, 53, 3), BROWN),
-                        (box(56, 32, 100, 50, 3), STEEL),
-                        (polygon([(10, 42), (58, 36), (58, 52), (18, 64), (8, 62)]), BROWN)])
+    return weapon_icon(shotgun_parts())
 
 
 def mp5_icon():
@@ -227,12 +231,16 @@ def mp5_icon():
                         (box(16, 30, 58, 36), LIGHT), (box(14, 30, 22, 52, 2), LIGHT)])
 
 
+def ak47_parts():
+    return [(box(60, 32, 128, 48, 2), STEEL), (box(126, 34, 156, 44, 3), BROWN),
+            (box(154, 36, 184, 41), LIGHT), (box(170, 28, 174, 36), LIGHT),
+            (polygon([(100, 48), (114, 48), (128, 78), (114, 84)]), STEEL),
+            (polygon([(70, 46), (84, 46), (78, 70), (64, 70)]), BROWN),
+            (polygon([(8, 44), (62, 34), (62, 48), (14, 62)]), BROWN)]
+
+
 def ak47_icon():
-    return weapon_icon([(box(60, 32, 128, 48, 2), STEEL), (box(126, 34, 156, 44, 3), BROWN),
-                        (box(154, 36, 184, 41), LIGHT), (box(170, 28, 174, 36), LIGHT),
-                        (polygon([(100, 48), (114, 48), (128, 78), (114, 84)]), STEEL),
-                        (polygon([(70, 46), (84, 46), (78, 70), (64, 70)]), BROWN),
-                        (polygon([(8, 44), (62, 34), (62, 48), (14, 62)]), BROWN)])
+    return weapon_icon(ak47_parts())
 
 
 def m4_rifle_icon():
@@ -244,13 +252,17 @@ def m4_rifle_icon():
                         (box(14, 34, 62, 46, 3), STEEL), (box(10, 32, 20, 54, 2), STEEL)])
 
 
+def sniper_rifle_parts():
+    return [(box(84, 37, 188, 42, 1), LIGHT), (box(56, 34, 110, 48, 3), STEEL),
+            (box(62, 18, 118, 28, 5), STEEL), (box(56, 16, 66, 30, 3), LIGHT),
+            (box(114, 16, 124, 30, 3), LIGHT), (box(80, 26, 86, 34), STEEL),
+            (stroke(104, 40, 112, 58, 4), LIGHT),
+            (polygon([(8, 42), (58, 36), (70, 50), (64, 62), (46, 56), (14, 66), (6, 64)]), BROWN),
+            (stroke(150, 43, 140, 70, 3), LIGHT), (stroke(150, 43, 162, 70, 3), LIGHT)]
+
+
 def sniper_rifle_icon():
-    return weapon_icon([(box(84, 37, 188, 42, 1), LIGHT), (box(56, 34, 110, 48, 3), STEEL),
-                        (box(62, 18, 118, 28, 5), STEEL), (box(56, 16, 66, 30, 3), LIGHT),
-                        (box(114, 16, 124, 30, 3), LIGHT), (box(80, 26, 86, 34), STEEL),
-                        (stroke(104, 40, 112, 58, 4), LIGHT),
-                        (polygon([(8, 42), (58, 36), (70, 50), (64, 62), (46, 56), (14, 66), (6, 64)]), BROWN),
-                        (stroke(150, 43, 140, 70, 3), LIGHT), (stroke(150, 43, 162, 70, 3), LIGHT)])
+    return weapon_icon(sniper_rifle_parts())
 
 
 def grenade_parts(cx, cy, r):
@@ -602,6 +614,56 @@ MENU_SPRITES = {
 }
 
 
+# --- the weapon store of the main menu ------------------------------------------------------------
+def placed(parts, dx, dy, scale):
+    """Parts drawn `scale` times their size with their origin moved to (dx, dy)."""
+    return [(lambda x, y, d=shape: d((x - dx) / scale, (y - dy) / scale) * scale, colour) for shape, colour in parts]
+
+
+def store_all_guns():
+    """The all-guns bundle: three guns stacked, with a gold plus for "all of them"."""
+    parts = (placed(sniper_rifle_parts(), 4, -6, 0.8) + placed(ak47_parts(), 14, 18, 0.8)
+             + placed(shotgun_parts(), 24, 42, 0.8))
+    plus = [(disc(164, 70, 20), GOLD_DARK), (disc(164, 68, 18), GOLD),
+            (box(154, 65, 174, 71, 2), DARK), (box(161, 58, 167, 78, 2), DARK)]
+    return render(192, 96, silhouette(parts) + plus)
+
+
+def play_glyph(cx, cy, r, colour):
+    return [(polygon([(cx - r * 0.6, cy - r), (cx + r, cy), (cx - r * 0.6, cy + r)]), colour)]
+
+
+def store_video():
+    """A screen with a play sign: the free-cash video."""
+    return render(192, 96, [(box(50, 10, 142, 86, 12), OUTLINE), (box(53, 13, 139, 83, 10), STEEL),
+                            (box(59, 19, 133, 77, 6), DARK)] + play_glyph(98, 48, 20, GOLD))
+
+
+def store_button(colour, with_play):
+    """A wide button in `colour`; with a play sign at its left for the video buttons."""
+    light = tuple(min(255, c + 45) for c in colour[:3])
+    layers = [(box(4, 8, 316, 86, 14), SHADE), (box(4, 2, 316, 80, 14), MENU_SAND),
+              (box(9, 7, 311, 75, 10), colour), (box(9, 7, 311, 38, 10), light + (60,))]
+    if with_play:
+        layers += [(disc(48, 41, 24), (0, 0, 0, 90))] + play_glyph(50, 41, 14, WHITE)
+    return render(320, 88, layers)
+
+
+def store_notice():
+    """The low-balance notice, a strip laid over the store's title."""
+    return render(640, 96, [(box(0, 5, 640, 96, 20), SHADE), (box(0, 0, 640, 91, 20), RED),
+                            (box(4, 4, 636, 87, 16), (30, 22, 22, 250))])
+
+
+STORE_SPRITES = {
+    "all_guns": store_all_guns,
+    "video": store_video,
+    "buy_button": lambda: store_button((44, 120, 52, 255), False),
+    "video_button": lambda: store_button((40, 96, 150, 255), True),
+    "notice": store_notice,
+}
+
+
 def main():
     root = Path(__file__).resolve().parent.parent
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -610,11 +672,12 @@ def main():
     args = parser.parse_args()
     if args.list:
         print("\n".join(list(SPRITES) + [f"loading/{name}" for name in LOADING_SPRITES]
-                        + [f"menu/{name}" for name in MENU_SPRITES]))
+                        + [f"menu/{name}" for name in MENU_SPRITES] + [f"store/{name}" for name in STORE_SPRITES]))
         return 0
     write_sprites(SPRITES, args.out)
     write_sprites(LOADING_SPRITES, args.out.parent / "loading")
     write_sprites(MENU_SPRITES, args.out.parent / "menu")
+    write_sprites(STORE_SPRITES, args.out.parent / "store")
     return 0
 
 

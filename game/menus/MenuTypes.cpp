@@ -1,5 +1,6 @@
 #include "game/menus/MenuTypes.h"
 
+#include "game/menus/LevelPanels.h"
 #include "game/menus/LoadingScreens.h"
 #include "game/menus/SceneWiring.h"
 #include "game/menus/SettingsPopUp.h"
@@ -23,6 +24,11 @@ void registerMenuTypes(TypeRegistry& registry) {
     registry.registerComponent<SceneHandOn>();
     // The main menu.
     registry.registerComponent<UIManager>();
+    // The game scene's end-of-level and pause panels.
+    registry.registerComponent<LevelComplete>();
+    registry.registerComponent<LevelFailed>();
+    registry.registerComponent<Scriptlevelcomplete>();
+    registry.registerComponent<LevelPause>();
 }
 
 }  // namespace zandor

@@ -151,7 +151,7 @@ void UIManager::backFromStore() {
     std::string error;
     Place submenu = Place::ofTracked(*store).member("currentSubmenu", error);
     Value value = submenu ? submenu.read() : Value();
-    if (value.toString() != "GunStore") {
+    if (value.asString().value_or("") != "GunStore") {
         Value gunStore("GunStore");
         callMethod(*store, "OpenSubmenu", std::span<const Value>(&gunStore, 1));
         return;

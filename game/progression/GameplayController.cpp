@@ -1,5 +1,6 @@
 #include "game/progression/GameplayController.h"
 
+#include "game/menus/LevelPanels.h"
 #include "game/menus/SoundController.h"
 #include "game/player/GunDataManager.h"
 #include "game/player/InputControl.h"
@@ -154,20 +155,27 @@ void GameplayController::LevelCompleted() {
     Log::write("LevelCompelte");
     recordCompletion();
     if (auto* panel = _levelComplete.get()) panel->setActive(true);
+    showCredited(_selectedLevel.getReward());
     next = true;
     playSound(&SoundController::GameComplete, "GameComplete()");
 }
 
 void GameplayController::recordCompletion() {
-    recordOpenedLevel();
+    recordOpenedLevel(object());
     writeKey(ProgressKeys::TotalCash, addSaturated(readKey(ProgressKeys::TotalCash), _selectedLevel.getReward()));
 }
 
-void GameplayController::recordOpenedLevel() {
+void GameplayController::showCredited(int reward) {
+    SceneObject* panel = _levelComplete.get();
+    LevelComplete* complete = panel ? panel->getComponent<LevelComplete>() : nullptr;
+    if (Text* text = complete ? complete->CashReward.get() : nullptr) text->text = std::to_string(reward);
+}
+
+void GameplayController::recordOpenedLevel(const SceneObject& caller) {
     // Without a catalogue the cap below would be 0 levels and lock every level for good.
     int levels = GameData::Instance ? GameData::Instance->levelCount(0) : 0;
     if (levels == 0) {
-        Log::write(object().path() + ": no catalogue of levels; the open levels are left as they are");
+        Log::write(caller.path() + ": no catalogue of levels; the open levels are left as they are");
         return;
     }
     int total = readKey(ProgressKeys::TotalLevels);
@@ -187,7 +195,9 @@ void GameplayController::GamePause() {
     } else {
         if (auto* panel = _levelPaused.get()) panel->setActive(false);
         world().time().setTimeScale(1);
-        if (auto* manager = GameManager::instance.get()) manager->gameState = GameState::Gameplay;
+        // Only a pause ends here: a level won or lost while the panel was open keeps its outcome.
+        GameManager* manager = GameManager::instance.get();
+        if (manager && manager->gameState == GameState::Paused) manager->gameState = GameState::Gameplay;
     }
 }
 
@@ -195,10 +205,14 @@ void GameplayController::OnHomePressed() { world().loadScene("MainMenu"); }
 
 void GameplayController::OnReplayPressed() { world().loadScene("ZandorGame"); }
 
-void GameplayController::OnContinueePressed() {
+void GameplayController::selectNextLevel() {
     int selected = addSaturated(readKey(ProgressKeys::SelectedLevel), 1);
     if (selected >= readKey(ProgressKeys::TotalLevels)) selected = 0;
     writeKey(ProgressKeys::SelectedLevel, selected);
+}
+
+void GameplayController::OnContinueePressed() {
+    selectNextLevel();
     next = true;
     world().loadScene("MainMenu");
 }

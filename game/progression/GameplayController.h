@@ -59,6 +59,13 @@ public:
     void showin();
     void ShowTutorial();
 
+    // "SelectedLevel" moved on by one, back to 0 once it reaches "TotalLevels".
+    static void selectNextLevel();
+    // After the last open level was finished: one more level open, never more than mission 0
+    // holds, and "unLockLevels" one above it. Any other level changes nothing. `caller` is named
+    // in the log line when there is no catalogue to cap with.
+    static void recordOpenedLevel(const SceneObject& caller);
+
     static void describe(TypeBuilder<GameplayController>& type);
 
 protected:
@@ -74,7 +81,7 @@ private:
     void activateSelectedLevel();
     void placePlayer(const LevelDesing& level);
     void recordCompletion();
-    void recordOpenedLevel();
+    void showCredited(int reward);
     void playSound(void (SoundController::*play)(), const char* name);
 
     // A level ends once per load of the scene: whichever of completion and failure comes first.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "app/Game.h"
+#include "platform/core/Log.h"
 
 namespace zandor {
 namespace {
@@ -15,6 +17,27 @@ TEST(CommandLine, FlagsAndValuesAreRead) {
     EXPECT_EQ(parsed.options.scene, "Loading 1");
     EXPECT_EQ(parsed.options.dataDir, "/tmp/x");
     EXPECT_EQ(parsed.options.script, "a.scenario");
+}
+
+TEST(CommandLine, AutoplayTakesARangeOfLevels) {
+    ParsedCommandLine parsed = parseCommandLine({"--headless", "--autoplay", "--levels", "2-5"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.options.autoplay);
+    EXPECT_EQ(parsed.options.firstLevel, 2);
+    EXPECT_EQ(parsed.options.lastLevel, 5);
+    parsed = parseCommandLine({"--autoplay", "--levels", "4"});
+    EXPECT_EQ(parsed.options.firstLevel, 4);
+    EXPECT_EQ(parsed.options.lastLevel, 4);
+    EXPECT_FALSE(parseCommandLine({"--autoplay"}).options.firstLevel);
+
+    for (const char* bad : {"0-3", "3-2", "a-b", "1-", "-4", "2-1000", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(parseCommandLine({"--autoplay", "--levels", bad}).error,
+                  std::string("--levels needs A-B with 1 <= A <= B <= 999, such as 1-3, not '") + bad + "'");
+    }
+    EXPECT_EQ(parseCommandLine({"--levels", "1-3"}).error, "--levels goes with --autoplay");
+    EXPECT_EQ(parseCommandLine({"--autoplay", "--script", "a"}).error,
+              "--autoplay plays the game itself: it cannot go with --script");
 }
 
 TEST(CommandLine, AScriptImpliesHeadless) {
@@ -68,6 +91,41 @@ TEST(CommandLine, TheHostsFlagsAreReadAndCheckedWhereverTheyStand) {
         EXPECT_EQ(parseCommandLine(c.args).error, c.error);
     }
     EXPECT_NE(usage().find("ads off needs --market domestic --ad-level 0"), std::string::npos);
+}
+
+TEST(CommandLine, TheNativeAdAnswerAndTheDeviceDateAreRead) {
+    ParsedCommandLine parsed = parseCommandLine({"--native-ad", "clickBnText,Go;logo,;img,a.png;icon,", "--date", "2026-02-28"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.host.nativeAd, "clickBnText,Go;logo,;img,a.png;icon,");
+    EXPECT_EQ(parsed.options.date, (std::array<int, 3>{2026, 2, 28}));
+    EXPECT_EQ(parseCommandLine({"--native-ad", ""}).options.host.nativeAd, "") << "an empty answer means no ad";
+    EXPECT_EQ(parseCommandLine({}).options.host.nativeAd, std::nullopt) << "the host's own ad";
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    for (const Case& c : {Case{{"--native-ad"}, "--native-ad needs a value"},
+                          Case{{"--date"}, "--date needs a value"},
+                          Case{{"--date", "2026-02-29"}, "--date needs a day YYYY-MM-DD from 1970 on, not '2026-02-29'"},
+                          Case{{"--date", "1969-12-31"}, "--date needs a day YYYY-MM-DD from 1970 on, not '1969-12-31'"},
+                          Case{{"--date", "2026-3-5"}, "--date needs a day YYYY-MM-DD from 1970 on, not '2026-3-5'"},
+                          Case{{"--date", "2026-13-01"}, "--date needs a day YYYY-MM-DD from 1970 on, not '2026-13-01'"}}) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(parseCommandLine(c.args).error, c.error);
+    }
+}
+
+TEST(CommandLine, TheDateGivenIsTheDevicesLocalDate) {
+    Log::setEcho(false);
+    Game::Settings settings{Game::findContent(std::nullopt), std::nullopt};
+    settings.localDate = std::array<int, 3>{2026, 2, 28};
+    Game game(settings);
+    LocalDate date = game.device().localDate();
+    EXPECT_EQ(date.year, 2026);
+    EXPECT_EQ(date.month, 2);
+    EXPECT_EQ(date.day, 28);
+    EXPECT_EQ(date.hour, 12);
 }
 
 }  // namespace
