@@ -29,6 +29,19 @@ std::string parseWindowSize(const std::string& text, Options& o) {
     return {};
 }
 
+// "A-B" or "A" (that level alone), from 1 to kMaxLevelNumber with A <= B; the message is empty on success.
+std::string parseLevels(const std::string& text, Options& o) {
+    std::size_t dash = text.find('-');
+    int first = 0, last = 0;
+    bool read = dash == std::string::npos ? parseNumber(text, first) && (last = first, true)
+                                          : parseNumber(text.substr(0, dash), first) && parseNumber(text.substr(dash + 1), last);
+    if (!read || first < 1 || last < first || last > kMaxLevelNumber)
+        return "--levels needs A-B with 1 <= A <= B <= " + std::to_string(kMaxLevelNumber) + ", such as 1-3, not '" + text + "'";
+    o.firstLevel = first;
+    o.lastLevel = last;
+    return {};
+}
+
 // Seconds and a file; the message is empty on success.
 std::string parseScreenshot(const std::vector<std::string>& args, std::size_t& i, Options& o) {
     auto isValue = [&](std::size_t k) { return k < args.size() && !args[k].starts_with("--"); };
@@ -123,14 +136,19 @@ std::string usage() {
            "  --window WxH           the window's size (default 1280x720)\n"
            "  --screenshot-after SECONDS FILE\n"
            "                         write a PNG screenshot after SECONDS of game time, then quit\n"
-           "  --shadows on|off       sun shadows in the window (default off; F4 switches them)\n";
+           "  --shadows on|off       sun shadows in the window (default off; F4 switches them)\n"
+           "  --autoplay             a bot plays every level through the menu, headless or in the window,\n"
+           "                         prints a line per level and a summary; exit status 0 when all complete\n"
+           "  --levels A-B           with --autoplay: play levels A to B (from 1), first playing the ones\n"
+           "                         before A unreported while they are still locked\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     ParsedCommandLine parsed;
     Options& o = parsed.options;
     const std::map<std::string, bool*> switches{{"--help", &o.help}, {"-h", &o.help},
-                                                {"--headless", &o.headless}, {"--verbose", &o.verbose}};
+                                                {"--headless", &o.headless}, {"--verbose", &o.verbose},
+                                                {"--autoplay", &o.autoplay}};
     const std::map<std::string, std::function<bool(const std::string&)>> valued{
         {"--script", [&](const std::string& v) { return o.script = v, true; }},
         {"--data-dir", [&](const std::string& v) { return o.dataDir = v, true; }},
@@ -156,6 +174,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
         if (arg == "--screenshot-after") {
             parsed.error = parseScreenshot(args, i, o);
+            if (!parsed.error.empty()) return parsed;
+            continue;
+        }
+        if (arg == "--levels") {
+            bool hasValue = i + 1 < args.size() && !args[i + 1].starts_with("--");
+            parsed.error = hasValue ? parseLevels(args[++i], o) : "--levels needs a value";
             if (!parsed.error.empty()) return parsed;
             continue;
         }
@@ -190,6 +214,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (o.script) o.headless = true;
+    if (o.firstLevel && !o.autoplay) parsed.error = "--levels goes with --autoplay";
+    if (o.autoplay && o.script) parsed.error = "--autoplay plays the game itself: it cannot go with --script";
     if (o.screenshotAfter && o.headless)
         parsed.error = "--screenshot-after needs the window: it cannot go with --headless or --script";
     return parsed;

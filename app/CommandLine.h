@@ -27,6 +27,10 @@ struct Options {
     // Write a screenshot after this much game time, then quit (--screenshot-after SECONDS FILE).
     std::optional<double> screenshotAfter;
     std::optional<std::string> screenshotFile;
+    // The bot plays the game (--autoplay), headless or in the window; --levels A-B limits it.
+    bool autoplay = false;
+    std::optional<int> firstLevel;
+    std::optional<int> lastLevel;
     // Sun shadows in the window (--shadows on|off); the renderer's default when not given.
     std::optional<bool> shadows;
     // --host jvm: the phone's host is the Java test host on a JVM started in the process (a build
@@ -41,6 +45,9 @@ struct Options {
 
 // The most frames --frames may ask for: 46 hours of play at 60 frames a second.
 inline constexpr long long kMaxFrames = 10'000'000;
+
+// The levels --levels may name, counted from 1.
+inline constexpr int kMaxLevelNumber = 999;
 
 // The window sizes --window accepts, in screen coordinates.
 inline constexpr int kMinWindowWidth = 320, kMaxWindowWidth = 7680;

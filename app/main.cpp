@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/headless/Autoplay.h"
 #include "app/headless/HeadlessRunner.h"
 #ifdef ZANDOR_HAS_DESKTOP
 #include "app/desktop/DesktopGame.h"
@@ -20,15 +21,23 @@ using namespace zandor;
 
 namespace {
 
+AutoplayPlan planFor(const Options& options) {
+    AutoplayPlan plan;
+    plan.firstLevel = options.firstLevel.value_or(1);
+    plan.lastLevel = options.lastLevel.value_or(0);
+    return plan;
+}
+
 Game::Settings settingsFor(const Options& options) {
     Game::Settings settings;
     settings.contentDir = Game::findContent(options.contentDir);
     settings.host = options.host;
     settings.localDate = options.date;
-    // Scripts are tests: they start from an empty store unless a folder is named.
+    // Scripts are tests, and the bot must not play over a player's saved game: both start from
+    // an empty store unless a folder is named.
     if (options.dataDir)
         settings.dataDir = *options.dataDir;
-    else if (!options.script)
+    else if (!options.script && !options.autoplay)
         settings.dataDir = defaultDataFolder();
     return settings;
 }
@@ -54,7 +63,7 @@ std::unique_ptr<NativeBridge> startJavaHost([[maybe_unused]] const Options& opti
 }
 
 int runHeadless(const Options& options) {
-    if (options.script) Log::setEcho(options.verbose);
+    if (options.script || options.autoplay) Log::setEcho(options.verbose);
     Game game(settingsFor(options));
     if (!game.ready()) return 1;
     // Behind the recording host, so scripts still see every call that reached Java.
@@ -65,6 +74,7 @@ int runHeadless(const Options& options) {
     }
     HeadlessRunner runner(game);
     if (options.script) return runner.runScript(*options.script, options.scene, std::cout);
+    if (options.autoplay) return runner.autoplay(planFor(options), std::cout);
     return runner.play(options.scene, options.frames.value_or(HeadlessRunner::kDefaultFrames), std::cout);
 }
 
@@ -83,6 +93,7 @@ int runWindowed(const Options& options, std::chrono::steady_clock::time_point pr
     desktop.screenshotFolder = settings.dataDir ? *settings.dataDir / "screenshots" : std::filesystem::path(".");
     desktop.processStart = processStart;
     if (options.jvmHost) desktop.makeHost = [&options] { return startJavaHost(options); };
+    if (options.autoplay) desktop.autoplay = planFor(options);
     return runDesktop(settings, desktop);
 }
 #endif

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/prefs/SqlitePreferences.h"
@@ -57,10 +58,29 @@ void FrameWithWrites(benchmark::State& state) {
 }
 BENCHMARK(FrameWithWrites)->Arg(1)->Arg(10)->Arg(100);
 
-// One frame of N writes until it is committed, as a flush() sees it: the hand-over, the writer
-// waking, one transaction, and the reply. This is what the writer spends per frame when it keeps up.
+// One frame of N writes until it is committed: the hand-over, the writer waking, one transaction,
+// and the count of committed frames moving. This is what the writer spends per frame when it
+// keeps up; the commit is not synced, as the game's are not.
 void CommitOfAFrame(benchmark::State& state) {
     BenchStore store("-commit");
+    if (!store) return state.SkipWithError("cannot open a store in the temp folder");
+    const std::vector<std::string> keys = keyNames(state.range(0));
+    int value = 0;
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        for (const std::string& key : keys) store->setInt(key, ++value);
+        store->endFrame();
+        ++frames;
+        while (store->committedFrames() < frames) std::this_thread::yield();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(CommitOfAFrame)->Arg(1)->Arg(10)->Arg(100)->UseRealTime();
+
+// The same frame saved by a flush(), as a pause or a quit saves it: committed, then synced to the
+// disk by a checkpoint so that it survives a power cut.
+void FlushOfAFrame(benchmark::State& state) {
+    BenchStore store("-flush");
     if (!store) return state.SkipWithError("cannot open a store in the temp folder");
     const std::vector<std::string> keys = keyNames(state.range(0));
     int value = 0;
@@ -70,7 +90,7 @@ void CommitOfAFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(CommitOfAFrame)->Arg(1)->Arg(10)->Arg(100)->UseRealTime();
+BENCHMARK(FlushOfAFrame)->Arg(1)->Arg(10)->Arg(100)->UseRealTime();
 
 }  // namespace
 

@@ -97,6 +97,7 @@ private:
     StandInHost* m_host = nullptr;   // the game's bridge when it is the stand-in, owned by the game
     std::unique_ptr<MutingMixer> m_mixer;
     std::unique_ptr<InputMapper> m_input;
+    std::unique_ptr<AutoplayBot> m_bot;
     AnimatorBridge m_animators;
     FrameOverlay m_overlay;
     FrameTotals m_totals;
@@ -169,7 +170,8 @@ bool DesktopGame::startGame() {
     m_input = std::make_unique<InputMapper>(m_game->input(), m_game->ui());
     m_input->loadBindings(Resources::global().contentRoot() / "input" / "bindings.json");
 
-    std::string first = m_options.scene.value_or("0");
+    if (m_options.autoplay) m_bot = std::make_unique<AutoplayBot>(*m_game, *m_options.autoplay, std::cout);
+    std::string first = m_bot ? "0" : m_options.scene.value_or("0");
     if (!world.loadScene(first)) {
         std::cerr << "zandor: the scene " << first << " cannot be loaded\n";
         return false;
@@ -272,6 +274,14 @@ int DesktopGame::run() {
         const double frameSeconds = secondsBetween(last, frameStart);
         last = frameStart;
         const Clock::time_point stepStart = Clock::now();
+        if (m_bot) {
+            m_bot->beforeFrame();
+            if (m_bot->finished()) {
+                m_exitStatus = m_bot->exitStatus();
+                m_running = false;
+                break;
+            }
+        }
         m_game->step(frameSeconds);
         // The player left through the host's exit dialog, and the game has heard of it.
         if (m_host && m_host->quitRequested()) m_running = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Game.h"
+#include "app/headless/Autoplay.h"
 
 #include <chrono>
 #include <filesystem>
@@ -24,6 +25,8 @@ struct DesktopOptions {
     bool shadows = false;
     // Where F12 writes its screenshots.
     std::filesystem::path screenshotFolder = ".";
+    // The bot plays in the window (a demo a player can watch); the window closes when it is done.
+    std::optional<AutoplayPlan> autoplay;
     // When the process started, for the start-to-first-frame figure in the log.
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
     // Makes the host instead of the desktop's stand-in (--host jvm); none from it ends the run.

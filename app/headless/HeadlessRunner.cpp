@@ -9,9 +9,11 @@
 #include <ostream>
 
 #include "app/Game.h"
+#include "app/headless/Autoplay.h"
 #include "app/headless/Scenario.h"
 #include "app/headless/ScenarioRunner.h"
 #include "platform/core/Log.h"
+#include "platform/host/StandInHost.h"
 
 namespace zandor {
 
@@ -27,6 +29,36 @@ int HeadlessRunner::play(const std::optional<std::string>& scene, long long fram
                   world.time().time(), wall.count());
     out << "headless run ended in scene " << world.activeSceneName() << ": " << line << "\n";
     return 0;
+}
+
+int HeadlessRunner::autoplay(const AutoplayPlan& plan, std::ostream& out, AutoplaySummary* summary,
+                             const std::function<void()>& afterFrame) {
+    auto start = std::chrono::steady_clock::now();
+    Log::setKeptLines(kAutoplayLogLines);
+    World& world = m_game.world();
+    // Before the first load: the ad manager asks the host on its creation. A run after another
+    // in the same game keeps the stand-in it has, with its overlays kept across loads.
+    if (!dynamic_cast<StandInHost*>(&m_game.bridge()))
+        m_game.setBridge(std::make_unique<StandInHost>(world, m_game.hostSettings()));
+    if (!world.loadScene("0")) return 1;
+    AutoplayBot bot(m_game, plan, out);
+    const int levels = plan.lastLevel > 0 ? plan.lastLevel : 15;
+    const long long limit = static_cast<long long>((levels + 1) * kMaxAutoplaySecondsPerLevel / kFrameTime);
+    long long frames = 0;
+    for (; frames < limit; ++frames) {
+        bot.beforeFrame();
+        if (bot.finished()) break;
+        m_game.step(kFrameTime);
+        if (afterFrame) afterFrame();
+    }
+    if (!bot.finished()) bot.stop("the run took longer than " + std::to_string(limit) + " frames");
+    std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    char line[160];
+    std::snprintf(line, sizeof line, "autoplay run: %lld frames, %.1f s of game time, %.2f s wall time\n", frames,
+                  world.time().time(), wall.count());
+    out << line;
+    if (summary) *summary = bot.summary();
+    return bot.exitStatus();
 }
 
 std::optional<std::string> HeadlessRunner::readScript(const std::string& file, std::string& error) {

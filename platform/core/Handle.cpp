@@ -56,4 +56,9 @@ Tracked* resolveHandle(HandleId id) {
     return slot.generation == id.generation ? slot.target : nullptr;
 }
 
+std::size_t trackedCount() {
+    const HandleTable& t = table();
+    return t.slots.size() - 1 - t.free.size();
+}
+
 }  // namespace zandor

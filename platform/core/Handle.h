@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -35,6 +36,8 @@ private:
 
 // The live object behind a handle, or nullptr once it was destroyed.
 Tracked* resolveHandle(HandleId id);
+// How many objects and components hold a handle now: what a long run compares to find a leak.
+std::size_t trackedCount();
 
 // A checked reference to a scene object or component.
 template <class T>

@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <deque>
@@ -12,6 +13,7 @@ struct LogState {
     std::mutex mutex;
     std::deque<std::string> lines;
     bool echo = true;
+    std::size_t kept = Log::kMaxKeptLines;
 };
 
 LogState& state() {
@@ -25,7 +27,7 @@ void Log::write(std::string_view line) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.lines.emplace_back(line);
-    if (s.lines.size() > kMaxKeptLines) s.lines.pop_front();
+    while (s.lines.size() > s.kept) s.lines.pop_front();
     if (s.echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
@@ -47,6 +49,15 @@ void Log::clear() {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.lines.clear();
+}
+
+void Log::setKeptLines(std::size_t count) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.kept = std::clamp<std::size_t>(count, 1, kMaxKeptLines);
+    while (s.lines.size() > s.kept) s.lines.pop_front();
+    // Hands back the blocks a long log grew into.
+    s.lines.shrink_to_fit();
 }
 
 void Log::setEcho(bool echo) {

@@ -24,6 +24,9 @@ public:
     static bool echo();
 
     static constexpr std::size_t kMaxKeptLines = 200000;
+    // How many lines are kept, at least 1 and at most kMaxKeptLines; the oldest beyond it go at
+    // once. A long unattended run (the autoplay bot) keeps few, so its memory shows the game's.
+    static void setKeptLines(std::size_t count);
 };
 
 // The shortest text that reads back as the same float ("0.5", "1", "19.983334"), as the game's

@@ -9,6 +9,9 @@ namespace {
 
 std::uint64_t g_nextPoseVersion = 1;
 std::uint64_t g_poseRefreshes = 0;
+std::uint64_t g_readOnlyPass = 0;   // the open pass, numbered from 1; 0 while none is open
+std::uint64_t g_lastReadOnlyPass = 0;
+int g_openReadOnlyPasses = 0;
 
 // Bitwise, so that a NaN that stays put counts as unchanged.
 bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
@@ -24,8 +27,18 @@ Transform* Transform::parent() const {
 
 std::uint64_t Transform::poseRefreshes() { return g_poseRefreshes; }
 
+Transform::ReadOnlyPass::ReadOnlyPass() {
+    if (g_openReadOnlyPasses++ == 0) g_readOnlyPass = ++g_lastReadOnlyPass;
+}
+
+Transform::ReadOnlyPass::~ReadOnlyPass() {
+    if (--g_openReadOnlyPasses == 0) g_readOnlyPass = 0;
+}
+
 const Transform::WorldPose& Transform::current() const {
     WorldPose& w = m_world;
+    if (g_readOnlyPass != 0 && w.checkedInPass == g_readOnlyPass) return w;
+    w.checkedInPass = g_readOnlyPass;
     const Transform* p = parent();
     const WorldPose* up = p ? &p->current() : nullptr;
     if (w.version != 0 && w.parent == p && (!up || w.parentVersion == up->version) &&

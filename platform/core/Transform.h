@@ -39,6 +39,17 @@ public:
     // How many times any transform's world pose has been computed since the process started.
     static std::uint64_t poseRefreshes();
 
+    // Opened around a pass that reads many poses and moves nothing (no local pose or parent
+    // changes while it is open): a pose checked once in the pass is taken as it is for the rest
+    // of it, so objects that share parents have each parent checked once, not once per child.
+    class ReadOnlyPass {
+    public:
+        ReadOnlyPass();
+        ~ReadOnlyPass();
+        ReadOnlyPass(const ReadOnlyPass&) = delete;
+        ReadOnlyPass& operator=(const ReadOnlyPass&) = delete;
+    };
+
     static void describe(TypeBuilder<Transform>& type);
 
 private:
@@ -53,6 +64,7 @@ private:
         Vec3 localScale{1, 1, 1};
         const Transform* parent = nullptr;
         std::uint64_t parentVersion = 0;
+        std::uint64_t checkedInPass = 0;   // the read-only pass that last found it current
     };
 
     const WorldPose& current() const;

@@ -363,4 +363,32 @@ NavSample NavMesh::samplePosition(Vec3 point, float maxDistance, int areaMask) c
     return {true, found};
 }
 
+bool NavMesh::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
+    constexpr int kMaxPolygons = 256, kMaxCorners = 64;
+    corners.clear();
+    if (!isFinite(from) || !isFinite(to)) return false;
+    dtQueryFilter filter;
+    const float extents[3] = {2, 2, 2};
+    const float start[3] = {from.x, from.y, from.z}, goal[3] = {to.x, to.y, to.z};
+    dtPolyRef startRef = 0, goalRef = 0;
+    float startPoint[3], goalPoint[3];
+    dtNavMeshQuery& query = *m_impl->query;
+    if (dtStatusFailed(query.findNearestPoly(start, extents, &filter, &startRef, startPoint)) || !startRef) return false;
+    if (dtStatusFailed(query.findNearestPoly(goal, extents, &filter, &goalRef, goalPoint)) || !goalRef) return false;
+    dtPolyRef polygons[kMaxPolygons];
+    int polygonCount = 0;
+    if (dtStatusFailed(query.findPath(startRef, goalRef, startPoint, goalPoint, &filter, polygons, &polygonCount, kMaxPolygons)) ||
+        polygonCount == 0)
+        return false;
+    // A partial way ends on its last polygon: aim at the point of it nearest to the goal.
+    float end[3] = {goalPoint[0], goalPoint[1], goalPoint[2]};
+    if (polygons[polygonCount - 1] != goalRef) query.closestPointOnPoly(polygons[polygonCount - 1], goalPoint, end, nullptr);
+    float points[kMaxCorners * 3];
+    int count = 0;
+    if (dtStatusFailed(query.findStraightPath(startPoint, end, polygons, polygonCount, points, nullptr, nullptr, &count, kMaxCorners)))
+        return false;
+    for (int i = 0; i < count; ++i) corners.push_back({points[3 * i], points[3 * i + 1], points[3 * i + 2]});
+    return !corners.empty();
+}
+
 }  // namespace zandor

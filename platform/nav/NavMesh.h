@@ -78,6 +78,10 @@ public:
     // The point of the mesh nearest to `point` within `maxDistance` (m), on polygons whose area is
     // in `areaMask`. A non-finite point is logged once and misses.
     NavSample samplePosition(Vec3 point, float maxDistance, int areaMask = kAllAreas) const;
+    // The corners of the straightened way from `from` to `to` (both within 2 m of the mesh), the
+    // end included, into `corners` (emptied first); up to 64 of them. False when either end is off
+    // the mesh or no way joins them; a way that stops short ends at its nearest point to `to`.
+    bool findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
 
     dtNavMesh* detourMesh() const;
     dtNavMeshQuery* detourQuery() const;

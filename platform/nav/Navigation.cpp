@@ -150,6 +150,11 @@ NavSample Navigation::samplePosition(Vec3 point, float maxDistance, int areaMask
     return m_impl->mesh->samplePosition(point, maxDistance, areaMask);
 }
 
+bool Navigation::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
+    corners.clear();
+    return m_impl->mesh && m_impl->mesh->findPath(from, to, corners);
+}
+
 // --- agents ----------------------------------------------------------------------------------------
 
 void Navigation::attach(NavAgent& agent) {

@@ -37,6 +37,8 @@ public:
 
     // See NavMesh::samplePosition; without a mesh it misses.
     NavSample samplePosition(Vec3 point, float maxDistance, int areaMask = kAllAreas) const;
+    // See NavMesh::findPath; without a mesh there is no way.
+    bool findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
 
     void frame(World& world) override;
 

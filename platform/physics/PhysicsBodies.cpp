@@ -365,6 +365,8 @@ void PhysicsWorld::Impl::moveFollower(ColliderEntry& e, const Pose& objectPose) 
 // Only a collider whose own fields or whose transform's pose changed is read again: a level
 // that stands still costs a comparison or two per collider.
 void PhysicsWorld::Impl::pollColliders() {
+    // Only Bullet's objects are written here; the scene's transforms stay as they are.
+    Transform::ReadOnlyPass pass;
     for (const auto& owned : colliders) {
         if (!owned) continue;
         ColliderEntry& e = *owned;

@@ -13,6 +13,7 @@ void RayHit::describe(TypeBuilder<RayHit>& type) {
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m_impl(std::make_unique<Impl>()) {
+    m_impl->dynamics.getPairCache()->setOverlapFilterCallback(&m_impl->pairFilter);
     m_world.setService<PhysicsWorld>(this);
     m_world.addSystem(*this);
     // What is already live joins now; later arrivals find the service on activation.

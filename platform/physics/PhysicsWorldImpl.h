@@ -178,7 +178,23 @@ struct PendingEvent {
     Vec3 point, normal, relativeVelocity;
 };
 
+// A pair of which neither side is a dynamic body never pushes or reports a contact (the contact
+// pass skips such pairs), so the broad phase keeps none: a terrorist's kinematic parts walking
+// over the ground and past the crates then cost no narrow phase. A body that turns dynamic is
+// added again, and its pairs are made then.
+struct PairsWithADynamicBody final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        const auto* first = static_cast<const btCollisionObject*>(a->m_clientObject);
+        const auto* second = static_cast<const btCollisionObject*>(b->m_clientObject);
+        return !first->isStaticOrKinematicObject() || !second->isStaticOrKinematicObject();
+    }
+};
+
 struct PhysicsWorld::Impl {
+    PairsWithADynamicBody pairFilter;   // before the world, which it outlives
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;

@@ -129,7 +129,8 @@ std::optional<Problem> migrate(sqlite3* db, int version) {
 
 std::optional<Problem> prepareForWriting(const fs::path& file, sqlite3* db, int version) {
     // WAL lets a commit append instead of rewriting pages, and with synchronous=NORMAL a killed
-    // game still keeps every commit; only a power cut may lose the last few.
+    // game still keeps every commit. Commits are not synced, so a power cut may lose those since
+    // the last flush, which syncs them (Writer::makeDurable).
     const Answer mode = ask(db, "PRAGMA journal_mode=WAL");
     if (mode.code != SQLITE_OK) return problem(db, mode.code);
     if (mode.text != "wal")
@@ -220,18 +221,19 @@ public:
         m_wake.notify_one();
     }
 
-    // Returns once everything handed over is committed, or once an attempt to commit it has
-    // failed since the call: a broken disk must not hang a quit.
+    // Returns once everything handed over is committed and synced to the disk, or once an
+    // attempt to do so has failed since the call: a broken disk must not hang a quit.
     void waitUntilStored() {
         std::unique_lock lock(m_mutex);
         const std::uint64_t target = m_handedFrames;
         const bool inFlightCoversTarget =
-            m_attemptsStarted > m_attemptsFinished && m_attemptThrough >= target;
+            m_attemptsStarted > m_attemptsFinished && m_attemptThrough >= target && m_attemptSyncs;
         const std::uint64_t answeringAttempt = m_attemptsStarted + (inFlightCoversTarget ? 0 : 1);
         m_attemptWanted = true;  // retry a failed batch now rather than with the next frame
+        m_syncWanted = true;
         m_wake.notify_one();
         m_stored.wait(lock,
-                      [&] { return m_committedFrames >= target || m_attemptsFinished >= answeringAttempt; });
+                      [&] { return m_durableFrames >= target || m_attemptsFinished >= answeringAttempt; });
     }
 
     std::uint64_t committedFrames() const {
@@ -243,17 +245,23 @@ private:
     void run() {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_stopping || (m_attemptWanted && !m_pending.empty()); });
+            m_wake.wait(lock, [this] {
+                return m_stopping || (m_attemptWanted && !m_pending.empty()) || m_syncWanted;
+            });
             if (m_stopping) return;
+            // With nothing pending, every frame handed over is committed already.
             PreferenceMap batch = std::exchange(m_pending, {});
             const std::uint64_t through = m_handedFrames;
+            const bool sync = std::exchange(m_syncWanted, false);
             m_attemptWanted = false;
             ++m_attemptsStarted;
             m_attemptThrough = through;
+            m_attemptSyncs = sync;
             lock.unlock();
 
-            const bool stored = commit(batch);
-            report(stored);
+            const bool stored = batch.empty() || commit(batch);
+            const bool durable = stored && sync && makeDurable();
+            report(stored && (durable || !sync));
             if (stored) batch.clear();  // frees outside the lock, which endFrame() may be waiting for
 
             lock.lock();
@@ -261,6 +269,7 @@ private:
                 m_committedFrames = through;
             else
                 m_pending.merge(batch);  // keeps the newer value of a key written again meanwhile
+            if (durable) m_durableFrames = through;
             ++m_attemptsFinished;
             m_stored.notify_all();
         }
@@ -272,6 +281,15 @@ private:
         for (const auto& [key, value] : writes)
             if (!storeOne(key, value)) return rollBack();
         return execute("COMMIT") || rollBack();
+    }
+
+    // A checkpoint syncs the log before it copies the log's pages into the file, and the file
+    // after; it is the one way to sync the commits that synchronous=NORMAL left unsynced.
+    bool makeDurable() {
+        const int code = sqlite3_wal_checkpoint_v2(m_db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (code == SQLITE_OK) return true;
+        m_error = sqlite3_errmsg(m_db.get());
+        return false;
     }
 
     bool storeOne(const std::string& key, const PreferenceValue& value) {
@@ -319,10 +337,13 @@ private:
     PreferenceMap m_pending;
     std::uint64_t m_handedFrames = 0;
     std::uint64_t m_committedFrames = 0;
+    std::uint64_t m_durableFrames = 0;  // committed and synced
     std::uint64_t m_attemptsStarted = 0;
     std::uint64_t m_attemptsFinished = 0;
     std::uint64_t m_attemptThrough = 0;  // the last frame in the latest attempt
     bool m_attemptWanted = false;
+    bool m_syncWanted = false;     // a flush waits for the disk to be synced
+    bool m_attemptSyncs = false;   // the latest attempt syncs after committing
     bool m_stopping = false;
     std::thread m_thread;  // last: it runs on everything above
 };

@@ -12,7 +12,8 @@ namespace zandor {
 // A store kept in one SQLite file. Reads are answered by an in-memory copy loaded at open, so they
 // never touch the disk; each frame's writes go, at endFrame(), to a writer thread that commits
 // them in one transaction, so a slow disk delays the saving and never the frame. A batch that
-// fails to commit stays in memory and is retried with the next one.
+// fails to commit stays in memory and is retried with the next one. Commits survive a killed
+// process at once; flush() also syncs them to the disk, so that they survive a power cut.
 //
 // A write-protected file is opened read-only: its values are read, changes live in memory for the
 // run, and nothing is ever written to it.

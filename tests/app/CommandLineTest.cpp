@@ -21,6 +21,27 @@ TEST(CommandLine, FlagsAndValuesAreRead) {
     EXPECT_TRUE(parseCommandLine({"--host", "jvm"}).options.jvmHost);
 }
 
+TEST(CommandLine, AutoplayTakesARangeOfLevels) {
+    ParsedCommandLine parsed = parseCommandLine({"--headless", "--autoplay", "--levels", "2-5"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.options.autoplay);
+    EXPECT_EQ(parsed.options.firstLevel, 2);
+    EXPECT_EQ(parsed.options.lastLevel, 5);
+    parsed = parseCommandLine({"--autoplay", "--levels", "4"});
+    EXPECT_EQ(parsed.options.firstLevel, 4);
+    EXPECT_EQ(parsed.options.lastLevel, 4);
+    EXPECT_FALSE(parseCommandLine({"--autoplay"}).options.firstLevel);
+
+    for (const char* bad : {"0-3", "3-2", "a-b", "1-", "-4", "2-1000", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(parseCommandLine({"--autoplay", "--levels", bad}).error,
+                  std::string("--levels needs A-B with 1 <= A <= B <= 999, such as 1-3, not '") + bad + "'");
+    }
+    EXPECT_EQ(parseCommandLine({"--levels", "1-3"}).error, "--levels goes with --autoplay");
+    EXPECT_EQ(parseCommandLine({"--autoplay", "--script", "a"}).error,
+              "--autoplay plays the game itself: it cannot go with --script");
+}
+
 TEST(CommandLine, AScriptImpliesHeadless) {
     EXPECT_TRUE(parseCommandLine({"--script", "x"}).options.headless);
     EXPECT_FALSE(parseCommandLine({}).options.headless);

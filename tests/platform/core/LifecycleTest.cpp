@@ -101,6 +101,40 @@ TEST_F(Lifecycle, AComponentDeactivatedBeforeItsFirstFrameStartsWhenItIsBack) {
     EXPECT_EQ(o.getComponent<Recorder>()->frames, 1);
 }
 
+// Switched off and on between frames, as a muzzle flash is, a component is stepped again in its
+// place in the hierarchy, also when the scene changed while it was off; one destroyed while off
+// is never stepped again.
+TEST_F(Lifecycle, AComponentSwitchedOffAndOnIsSteppedInItsPlaceAndNotAfterItIsDestroyed) {
+    SceneObject& a = add("A");
+    SceneObject& b = add("B");
+    SceneObject& c = add("C");
+    for (SceneObject* o : {&a, &b, &c}) o->getComponent<Recorder>()->recordFrames = true;
+    const auto framesOfAStep = [&] {
+        journal.clear();
+        world.step(1.0 / 60);
+        Journal frames;
+        for (const std::string& line : journal)
+            if (line.ends_with(":frame")) frames.push_back(line);
+        return frames;
+    };
+    framesOfAStep();
+    b.setActive(false);
+    EXPECT_EQ(framesOfAStep(), (Journal{"A:frame", "C:frame"}));
+    b.setActive(true);
+    EXPECT_EQ(framesOfAStep(), (Journal{"A:frame", "B:frame", "C:frame"}));
+
+    b.setActive(false);
+    add("D").getComponent<Recorder>()->recordFrames = true;
+    EXPECT_EQ(framesOfAStep(), (Journal{"A:frame", "C:frame", "D:frame"}));
+    b.setActive(true);
+    EXPECT_EQ(framesOfAStep(), (Journal{"A:frame", "B:frame", "C:frame", "D:frame"}));
+
+    b.setActive(false);
+    world.destroy(b);
+    EXPECT_EQ(framesOfAStep(), (Journal{"A:frame", "C:frame", "D:frame"}));
+    EXPECT_EQ(framesOfAStep(), (Journal{"A:frame", "C:frame", "D:frame"}));
+}
+
 TEST_F(Lifecycle, DestructionWaitsForTheEndOfTheFrameAndEmptiesEveryReference) {
     SceneObject& o = add("Doomed");
     SceneObject& child = add("Child", &o);

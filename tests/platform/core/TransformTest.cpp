@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -15,7 +16,8 @@ void expectNear(Vec3 actual, Vec3 expected) {
 }
 
 // A grandchild two levels below a root; every way of moving something above it must reach its
-// cached world pose and change its pose version.
+// cached world pose and change its pose version, also when both readings are made in read-only
+// passes (a pass vouches for a pose only while it is open).
 TEST(Transforms, EveryChangeAboveAnObjectReachesItsCachedPoseAndVersion) {
     struct Case {
         const char* what;
@@ -32,8 +34,10 @@ TEST(Transforms, EveryChangeAboveAnObjectReachesItsCachedPoseAndVersion) {
         {"the parent's world position", [](auto&, auto& p, auto&) { p.transform().setPosition({4, 0, 1}); }, {4, 0, 2}},
         {"a new parent", [](auto&, auto& p, auto& o) { p.setParent(&o); }, {-7, 0, 1}},
     };
+    for (const bool inPasses : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(::testing::Message() << c.what << (inPasses ? ", read in read-only passes" : ""));
+        std::optional<Transform::ReadOnlyPass> pass;
         World world;
         SceneObject& root = world.createObject("Root");
         SceneObject& parent = world.createObject("Parent", &root);
@@ -41,11 +45,14 @@ TEST(Transforms, EveryChangeAboveAnObjectReachesItsCachedPoseAndVersion) {
         SceneObject& other = world.createObject("Other");
         other.transform().localPosition = {-7, 0, 0};
         child.transform().localPosition = {0, 0, 1};
+        if (inPasses) pass.emplace();
         expectNear(child.transform().position(), {0, 0, 1});
         std::uint64_t before = child.transform().poseVersion();
         std::uint64_t rootBefore = root.transform().poseVersion();
+        pass.reset();
 
         c.change(root, parent, other);
+        if (inPasses) pass.emplace();
         expectNear(child.transform().position(), c.expected);
         EXPECT_NE(child.transform().poseVersion(), before);
         // Nothing travels up: the root only changes when it was changed itself.
