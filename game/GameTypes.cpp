@@ -2,6 +2,7 @@
 
 #include "game/ads/AdTypes.h"
 #include "game/enemies/EnemyTypes.h"
+#include "game/localisation/LocalisationTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/progression/ProgressionTypes.h"
@@ -16,6 +17,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerAdTypes(registry);
     registerMenuTypes(registry);
     registerStoreTypes(registry);
+    registerLocalisationTypes(registry);
 }
 
 }  // namespace zandor
