@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <chrono>
 #include <functional>
 #include <map>
 
@@ -50,9 +51,10 @@ bool parseHostFlag(const std::vector<std::string>& args, std::size_t& i, Options
         return true;
     }
     if (arg != "--market" && arg != "--ad-level" && arg != "--language-code" && arg != "--privacy-url" &&
-        arg != "--more-games-url")
+        arg != "--more-games-url" && arg != "--native-ad")
         return false;
-    if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+    // An empty native ad is a value: the host then has no ad to give.
+    if (i + 1 >= args.size() || (args[i + 1].starts_with("--") && arg != "--native-ad")) {
         error = arg + " needs a value";
         return true;
     }
@@ -65,10 +67,26 @@ bool parseHostFlag(const std::vector<std::string>& args, std::size_t& i, Options
         int n = -1;
         if (!parseNumber(value, n) || n < 0) error = arg + " needs a number of 0 or more, not '" + value + "'";
         else (arg == "--ad-level" ? host.adLevel : host.languageCode) = n;
+    } else if (arg == "--native-ad") {
+        host.nativeAd = value;
     } else {
         (arg == "--privacy-url" ? host.privacyPolicyUrl : host.moreGamesUrl) = value;
     }
     return true;
+}
+
+// "2026-03-05", a day of the calendar from 1970 on; the message is empty on success.
+std::string parseDate(const std::string& text, Options& o) {
+    std::string error = "--date needs a day YYYY-MM-DD from 1970 on, not '" + text + "'";
+    int year = 0, month = 0, day = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !parseNumber(text.substr(0, 4), year) ||
+        !parseNumber(text.substr(5, 2), month) || !parseNumber(text.substr(8, 2), day))
+        return error;
+    std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                     std::chrono::day(static_cast<unsigned>(day))};
+    if (year < 1970 || !date.ok()) return error;
+    o.date = {year, month, day};
+    return {};
 }
 
 }  // namespace
@@ -93,6 +111,9 @@ std::string usage() {
            "  --ads-fail             the host has no rewarded video to show\n"
            "  --privacy-url URL      the privacy-policy page (default: content/host/pages.json)\n"
            "  --more-games-url URL   the more-games page (default: content/host/pages.json)\n"
+           "  --native-ad DATA       the host's native-ad answer instead of its own ad (\"\": no ad), such as\n"
+           "                         \"clickBnText,Open;logo,http://host/l.png;img,http://host/a.jpg;icon,\"\n"
+           "  --date YYYY-MM-DD      the local date the device reports (at noon of that day)\n"
            "  --data-dir DIR         keep saved progress in DIR (default $XDG_DATA_HOME/zandor;\n"
            "                         scripts start with an empty in-memory store unless this is given)\n"
            "  --content DIR          read scenes and resources from DIR (default: the game's content)\n"
@@ -132,6 +153,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
         if (arg == "--screenshot-after") {
             parsed.error = parseScreenshot(args, i, o);
+            if (!parsed.error.empty()) return parsed;
+            continue;
+        }
+        if (arg == "--date") {
+            bool hasValue = i + 1 < args.size() && !args[i + 1].starts_with("--");
+            parsed.error = hasValue ? parseDate(args[++i], o) : "--date needs a value";
             if (!parsed.error.empty()) return parsed;
             continue;
         }

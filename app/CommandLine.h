@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,8 +29,11 @@ struct Options {
     std::optional<std::string> screenshotFile;
     // Sun shadows in the window (--shadows on|off); the renderer's default when not given.
     std::optional<bool> shadows;
-    // What the host reports: --market, --ad-level, --language-code, --ads-fail and the pages.
+    // What the host reports: --market, --ad-level, --language-code, --ads-fail, the pages and
+    // --native-ad.
     HostSettings host;
+    // The device's local date (--date YYYY-MM-DD): year, month, day.
+    std::optional<std::array<int, 3>> date;
 };
 
 // The most frames --frames may ask for: 46 hours of play at 60 frames a second.

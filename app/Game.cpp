@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -55,6 +56,25 @@ void readHostPages(const std::filesystem::path& contentDir, HostSettings& host) 
     read("moreGames", host.moreGamesUrl);
 }
 
+// Pins the device's clock to noon of a day on the local clock, so that a change of summer time
+// cannot move the day.
+void pinDate(Device& device, const std::array<int, 3>& date) {
+    std::tm local{};
+    local.tm_year = date[0] - 1900;
+    local.tm_mon = date[1] - 1;
+    local.tm_mday = date[2];
+    local.tm_hour = 12;
+    local.tm_isdst = -1;
+    std::time_t moment = std::mktime(&local);
+    if (moment == static_cast<std::time_t>(-1)) {
+        Log::write("The date " + std::to_string(date[0]) + "-" + std::to_string(date[1]) + "-" + std::to_string(date[2]) +
+                   " has no time on this system's clock; the device keeps the system's date");
+        return;
+    }
+    auto fixed = std::chrono::system_clock::from_time_t(moment);
+    device.setClock([fixed] { return fixed; });
+}
+
 }  // namespace
 
 void registerAllTypes() {
@@ -96,6 +116,7 @@ Game::Game(const Settings& settings)
     m_world->setService<SceneFiles>(&m_content);
     m_world->setService<Input>(&m_input);
     m_world->setService<Device>(&m_device);
+    if (settings.localDate) pinDate(m_device, *settings.localDate);
     m_world->setService<SkippedCalls>(&m_skippedCalls);
     // The world itself, not the member: the world's objects stop their sounds on the way out,
     // and by then the member that owns it already reads empty.

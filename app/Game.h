@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -33,6 +34,9 @@ public:
         bool headless = true;
         // The market, ad level, language code and pages the host reports.
         HostSettings host = {};
+        // The local date the device reports, at noon of that day (year, month, day); none: the
+        // system clock's.
+        std::optional<std::array<int, 3>> localDate = std::nullopt;
     };
 
     explicit Game(const Settings& settings);

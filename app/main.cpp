@@ -21,6 +21,7 @@ Game::Settings settingsFor(const Options& options) {
     Game::Settings settings;
     settings.contentDir = Game::findContent(options.contentDir);
     settings.host = options.host;
+    settings.localDate = options.date;
     // Scripts are tests: they start from an empty store unless a folder is named.
     if (options.dataDir)
         settings.dataDir = *options.dataDir;

@@ -125,6 +125,9 @@ void ImageDownloader::Worker::begin(Job& job) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);         // no SIGALRM for time-outs on this thread
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // the size limit counts decoded bytes
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Zandor/0.1");
+    // A proxy from the environment cannot reach this machine's loopback, where the desktop's
+    // stand-in host serves its ad pictures.
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job.error);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, receiveBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job);

@@ -22,6 +22,8 @@ struct HostSettings {
     std::string moreGamesUrl;
     // The stand-in's rewarded video fails instead of playing.
     bool adsFail = false;
+    // What the stand-in answers to a native-ad request instead of its own ad (empty: no ad).
+    std::optional<std::string> nativeAd;
 };
 
 }  // namespace zandor

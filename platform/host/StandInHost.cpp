@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "platform/core/Log.h"
+#include "platform/data/Resources.h"
 #include "platform/device/Device.h"
+#include "platform/host/LoopbackFileServer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -202,8 +206,11 @@ bool StandInHost::callStatic(std::string_view className, std::string_view method
         openPage(m_settings.privacyPolicyUrl, "privacy-policy");
     } else if (method == "more") {
         openPage(m_settings.moreGamesUrl, "more-games");
-    } else if (method == "onEvent" || method == "slts" || method == "showNative" || method == "hideNative" ||
-               method == "showNativeImage_self" || method == "nativeImageBtnClicked_self") {
+    } else if (method == "showNativeImage_self") {
+        answerNativeAd();
+    } else if (method == "nativeImageBtnClicked_self") {
+        showToast(std::string(kLabelPrefix) + "native ad clicked: the advertiser's page would open");
+    } else if (method == "onEvent" || method == "slts" || method == "showNative" || method == "hideNative") {
         Log::write("Stand-in host: " + std::string(method) + "(" + argumentText(arguments) +
                    ") has nothing to show on a desktop");
     } else {
@@ -264,6 +271,32 @@ void StandInHost::openPage(const std::string& url, const char* what) {
         return;
     }
     device->openUrl(url);
+}
+
+void StandInHost::answerNativeAd() {
+    std::string data = m_settings.nativeAd ? *m_settings.nativeAd : ownNativeAd();
+    m_messages.post({"onRetrurnBtnStr", std::move(data)});
+}
+
+std::string StandInHost::ownNativeAd() {
+    // The fixed pictures of the stand-in's ad, read once; tools/make_ad_images.py makes them.
+    static constexpr const char* kPictures[] = {"logo.png", "main.png", "icon.png"};
+    if (!m_imageServer) {
+        LoopbackFileServer::Files files;
+        const std::filesystem::path folder = Resources::global().contentRoot() / "host" / "native";
+        for (const char* name : kPictures) {
+            std::ifstream in(folder / name, std::ios::binary);
+            if (!in) {
+                Log::write("Stand-in host: " + (folder / name).string() + " cannot be read; its ad shows without it");
+                continue;
+            }
+            files[name] = {"image/png", std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {})};
+        }
+        m_imageServer = std::make_unique<LoopbackFileServer>(std::move(files));
+    }
+    if (!m_imageServer->listening()) return {};
+    return "clickBnText,Play now;logo," + m_imageServer->url("logo.png") + ";img," + m_imageServer->url("main.png") +
+           ";icon," + m_imageServer->url("icon.png");
 }
 
 void StandInHost::update() {

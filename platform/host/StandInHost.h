@@ -5,6 +5,7 @@
 #include "platform/host/HostSettings.h"
 #include "platform/host/NativeBridge.h"
 
+#include <memory>
 #include <string>
 
 namespace zandor {
@@ -12,6 +13,7 @@ namespace zandor {
 class Button;
 class CanvasGroup;
 class HostOverlay;
+class LoopbackFileServer;
 class Text;
 
 // The phone's host as the desktop plays it. It answers the ad level and the language code from
@@ -21,6 +23,10 @@ class Text;
 // objects on a canvas above every other (kept across scene loads), drawn and clicked like the
 // game's own, and they run on real time, so they go on while the game is paused. What a desktop
 // cannot do (events, the age notice, host-drawn native ads) is logged.
+//
+// A native-ad request is answered with an ad of its own whose pictures it serves itself, from the
+// files of content/host/native/, over a loopback HTTP server started on the first request; the
+// settings' `nativeAd` replaces that answer.
 class StandInHost final : public NativeBridge {
 public:
     // How long the rewarded video plays and a toast stays before it fades, in seconds.
@@ -57,6 +63,10 @@ private:
     void endRewardedVideo(const char* message);
     void showToast(const std::string& text);
     void openPage(const std::string& url, const char* what);
+    void answerNativeAd();
+    // The data of the host's own native ad, its pictures on the loopback server; empty when the
+    // server cannot run.
+    std::string ownNativeAd();
     void post(const char* method) { m_messages.post({method, std::nullopt}); }
     void build();
 
@@ -73,6 +83,7 @@ private:
     Ref<HostOverlay> m_overlay;
     double m_videoEnds = -1;   // real time; below 0 when no video plays
     double m_toastShown = -1;  // real time the toast appeared; below 0 when none is shown
+    std::unique_ptr<LoopbackFileServer> m_imageServer;
 };
 
 }  // namespace zandor

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "app/Game.h"
+#include "platform/core/Log.h"
 
 namespace zandor {
 namespace {
@@ -68,6 +70,41 @@ TEST(CommandLine, TheHostsFlagsAreReadAndCheckedWhereverTheyStand) {
         EXPECT_EQ(parseCommandLine(c.args).error, c.error);
     }
     EXPECT_NE(usage().find("ads off needs --market domestic --ad-level 0"), std::string::npos);
+}
+
+TEST(CommandLine, TheNativeAdAnswerAndTheDeviceDateAreRead) {
+    ParsedCommandLine parsed = parseCommandLine({"--native-ad", "clickBnText,Go;logo,;img,a.png;icon,", "--date", "2026-02-28"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.host.nativeAd, "clickBnText,Go;logo,;img,a.png;icon,");
+    EXPECT_EQ(parsed.options.date, (std::array<int, 3>{2026, 2, 28}));
+    EXPECT_EQ(parseCommandLine({"--native-ad", ""}).options.host.nativeAd, "") << "an empty answer means no ad";
+    EXPECT_EQ(parseCommandLine({}).options.host.nativeAd, std::nullopt) << "the host's own ad";
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    for (const Case& c : {Case{{"--native-ad"}, "--native-ad needs a value"},
+                          Case{{"--date"}, "--date needs a value"},
+                          Case{{"--date", "2026-02-29"}, "--date needs a day YYYY-MM-DD from 1970 on, not '2026-02-29'"},
+                          Case{{"--date", "1969-12-31"}, "--date needs a day YYYY-MM-DD from 1970 on, not '1969-12-31'"},
+                          Case{{"--date", "2026-3-5"}, "--date needs a day YYYY-MM-DD from 1970 on, not '2026-3-5'"},
+                          Case{{"--date", "2026-13-01"}, "--date needs a day YYYY-MM-DD from 1970 on, not '2026-13-01'"}}) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(parseCommandLine(c.args).error, c.error);
+    }
+}
+
+TEST(CommandLine, TheDateGivenIsTheDevicesLocalDate) {
+    Log::setEcho(false);
+    Game::Settings settings{Game::findContent(std::nullopt), std::nullopt};
+    settings.localDate = std::array<int, 3>{2026, 2, 28};
+    Game game(settings);
+    LocalDate date = game.device().localDate();
+    EXPECT_EQ(date.year, 2026);
+    EXPECT_EQ(date.month, 2);
+    EXPECT_EQ(date.day, 28);
+    EXPECT_EQ(date.hour, 12);
 }
 
 }  // namespace

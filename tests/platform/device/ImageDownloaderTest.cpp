@@ -195,5 +195,19 @@ TEST_F(ImageDownloads, ShuttingDownFailsWhatIsStillOnItsWay) {
     EXPECT_NE(waiting->error().find("abandoned"), std::string::npos) << waiting->error();
 }
 
+TEST_F(ImageDownloads, LoopbackIsReachedDirectlyWhateverProxyTheEnvironmentNames) {
+    // A proxy that answers every request with a 404: a download sent through it would fail.
+    LocalHttpServer proxy;
+    ::setenv("http_proxy", proxy.url("").c_str(), 1);
+    ::unsetenv("no_proxy");
+    ::unsetenv("NO_PROXY");
+    ImageDownloader downloader;
+    auto d = downloader.download(server.url("/logo.png"));
+    bool done = finish(downloader, {d});
+    ::unsetenv("http_proxy");
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(d->failed()) << d->error();
+}
+
 }  // namespace
 }  // namespace zandor

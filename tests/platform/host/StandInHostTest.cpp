@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/data/Resources.h"
+#include "platform/device/ImageDownloader.h"
 #include "platform/device/Device.h"
 #include "platform/host/StandInHost.h"
 #include "platform/ui/Button.h"
@@ -159,6 +164,51 @@ TEST_F(StandIn, AnswersComeFromTheSettingsAndTheRestIsLogged) {
     call("yszc");
     call("more");
     EXPECT_EQ(device.openedUrls(), std::vector<std::string>{"https://zandor.example/privacy"}) << "the device checks the page";
+}
+
+// The host's own native ad names its pictures on a loopback server it starts for them; the
+// settings may give another answer, or none.
+TEST_F(StandIn, ANativeAdRequestIsAnsweredWithPicturesOnTheLoopbackServer) {
+    Resources::global().setContentRoot(std::filesystem::path(ZANDOR_SOURCE_DIR) / "content");
+    ASSERT_TRUE(call("showNativeImage_self"));
+    std::vector<HostMessage> taken;
+    host->takeMessages(taken);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].method, "onRetrurnBtnStr");
+    const std::string data = taken[0].text.value_or("");
+    ASSERT_EQ(data.rfind("clickBnText,Play now;logo,http://127.0.0.1:", 0), 0u) << data;
+
+    ImageDownloader downloader;
+    struct Picture {
+        const char* key;
+        int width;
+    };
+    for (const Picture& p : {Picture{"logo,", 64}, Picture{"img,", 480}, Picture{"icon,", 128}}) {
+        SCOPED_TRACE(p.key);
+        std::size_t at = data.find(p.key) + std::string_view(p.key).size();
+        auto download = downloader.download(data.substr(at, data.find(';', at) - at));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!download->isDone() && std::chrono::steady_clock::now() < deadline) {
+            downloader.poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(download->texture()) << download->error();
+        EXPECT_EQ(download->texture()->width, p.width);
+    }
+
+    settings.nativeAd = "clickBnText,Other;logo,;img,;icon,";
+    call("showNativeImage_self");
+    settings.nativeAd = "";
+    call("showNativeImage_self");
+    host->takeMessages(taken);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].text, "clickBnText,Other;logo,;img,;icon,");
+    EXPECT_EQ(taken[1].text, "") << "an empty answer: no ad";
+
+    ASSERT_TRUE(call("nativeImageBtnClicked_self"));
+    EXPECT_TRUE(shown("Toast"));
+    EXPECT_EQ(element("Toast", "Label").getComponent<Text>()->text,
+              "[stand-in host] native ad clicked: the advertiser's page would open");
 }
 
 }  // namespace
