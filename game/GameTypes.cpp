@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/AdTypes.h"
+#include "game/cutscene/CutSceneTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/localisation/LocalisationTypes.h"
 #include "game/menus/MenuTypes.h"
@@ -18,6 +19,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerMenuTypes(registry);
     registerStoreTypes(registry);
     registerLocalisationTypes(registry);
+    registerCutSceneTypes(registry);
 }
 
 }  // namespace zandor
