@@ -3,6 +3,7 @@
 #include "game/ads/AdTypes.h"
 #include "game/cutscene/CutSceneTypes.h"
 #include "game/enemies/EnemyTypes.h"
+#include "game/localisation/LocalisationTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/progression/ProgressionTypes.h"
@@ -17,6 +18,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerAdTypes(registry);
     registerMenuTypes(registry);
     registerStoreTypes(registry);
+    registerLocalisationTypes(registry);
     registerCutSceneTypes(registry);
 }
 

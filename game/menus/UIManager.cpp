@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/ads/ADManager.h"
+#include "game/localisation/MarketText.h"
 #include "game/menus/SoundController.h"
 #include "game/progression/Callees.h"
 #include "game/progression/GameData.h"
@@ -86,8 +87,8 @@ void UIManager::showMission() {
         return;
     }
     Mission mission = GameData::Instance->getSelectedMission(0);
-    setText(MissionTitleTxt, mission.getName());
-    setText(MissionDescriptionTxt, mission.getDescription());
+    setText(MissionTitleTxt, textForMarket(mission.getName(), mission.nameChinese));
+    setText(MissionDescriptionTxt, textForMarket(mission.getDescription(), mission.descriptionChinese));
 }
 
 void UIManager::UpdateLevelsUI() {
@@ -169,7 +170,8 @@ void UIManager::SelectLevel(int lvl) {
     currentLevel = lvl;
     if (lvl < readKey(ProgressKeys::TotalLevels)) {
         writeKey(ProgressKeys::SelectedLevel, lvl);
-        levelDescription = GameData::Instance->getSelectedLevel(0, lvl).getObjective();
+        Level level = GameData::Instance->getSelectedLevel(0, lvl);
+        levelDescription = textForMarket(level.getObjective(), level.objectiveChinese);
         if (SceneObject* panel = loadingPanel.get()) panel->setActive(true);
         callLater("LoadingPanel_On", kCutSceneDelay);
         startRoutine(typeMyMessage(levelDescription, true));
@@ -188,7 +190,7 @@ Routine UIManager::typeMyMessage(std::string _message, bool isLocked) {
         if (Text* text = DescriptionTxt.get()) text->text += letter;
         co_await waitSeconds(typingSpeed);
     }
-    setText(LevelTxt, "Level: " + std::to_string(currentLevel + 1));
+    setText(LevelTxt, textForMarket("Level: ", "关卡：") + std::to_string(currentLevel + 1));
     int reward = GameData::Instance ? GameData::Instance->getSelectedLevel(0, currentLevel).getReward() : 0;
     setText(RewardTxt, std::to_string(reward));
     if (SceneObject* panel = GameStartPanel.get()) panel->setActive(isLocked);

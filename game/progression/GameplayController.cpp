@@ -1,5 +1,6 @@
 #include "game/progression/GameplayController.h"
 
+#include "game/localisation/MarketText.h"
 #include "game/menus/LevelPanels.h"
 #include "game/menus/SoundController.h"
 #include "game/player/GunDataManager.h"
@@ -54,7 +55,7 @@ void GameplayController::showLevelObjective() {
     }
     panel->setActive(true);
     if (auto* objective = panel->getComponent<LevelObjective>())
-        objective->setObjectivePanel(_selectedLevel.getObjective(), std::to_string(_selectedLevel.getReward()),
+        objective->setObjectivePanel(textForMarket(_selectedLevel.getObjective(), _selectedLevel.objectiveChinese), std::to_string(_selectedLevel.getReward()),
                                      SelectedLevel);
     else
         Log::write(panel->path() + ": has no LevelObjective");

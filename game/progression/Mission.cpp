@@ -11,6 +11,7 @@ void Level::TargetAchievement::describe(TypeBuilder<TargetAchievement>& type) {
 void Level::describe(TypeBuilder<Level>& type) {
     type.named("Level")
         .field("objective", &Level::objective)
+        .field("objectiveChinese", &Level::objectiveChinese)
         .field("reward", &Level::reward)
         .field("target", &Level::target)
         .field("isSniperLevel", &Level::isSniperLevel);
@@ -20,6 +21,8 @@ void Mission::describe(TypeBuilder<Mission>& type) {
     type.named("Mission")
         .field("name", &Mission::name)
         .field("description", &Mission::description)
+        .field("nameChinese", &Mission::nameChinese)
+        .field("descriptionChinese", &Mission::descriptionChinese)
         .field("Levels", &Mission::Levels);
 }
 

@@ -20,6 +20,7 @@ struct Level {
     int reward = 0;            // cash credited on every completion
     int target = 0;            // terrorist kills that complete the level
     bool isSniperLevel = false;
+    std::string objectiveChinese = {};   // the objective in the domestic market; empty: the English
 
     const std::string& getObjective() const { return objective; }
     int getReward() const { return reward; }
@@ -32,6 +33,8 @@ struct Mission {
     std::string name;
     std::string description;
     std::vector<Level> Levels;   // in play order; the index is the level number
+    std::string nameChinese = {};     // name and description in the domestic market; empty: the English
+    std::string descriptionChinese = {};
 
     const std::string& getName() const { return name; }
     const std::string& getDescription() const { return description; }

@@ -15,6 +15,8 @@ class Text;
 struct Purchaseables {
     std::string name = "HK MP5";
     std::string details = "Powerfull gun with high accuracy & damage";
+    std::string nameChinese;      // name and details in the domestic market; empty: the English
+    std::string detailsChinese;
     int LocalValue = 0;              // price in cash
     std::string ProductID = "mp5";
     Ref<Text> nameTxt;

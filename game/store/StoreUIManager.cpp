@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "game/localisation/MarketText.h"
 #include "game/progression/ProgressKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -84,8 +85,8 @@ void StoreUIManager::hideControl(int slot) {
 void StoreUIManager::UpdateUISettings() {
     for (std::size_t i = 0; i < totalPurchaseables.size(); ++i) {
         const Purchaseables& item = totalPurchaseables[i];
-        setText(item.nameTxt, item.name);
-        setText(item.detaiksTxt, item.details);
+        setText(item.nameTxt, textForMarket(item.name, item.nameChinese));
+        setText(item.detaiksTxt, textForMarket(item.details, item.detailsChinese));
         setText(item.localPriceTxt, std::to_string(item.LocalValue));
         Button* button = item.buyLocalBtn.get();
         if (!button) {
@@ -212,6 +213,8 @@ void Purchaseables::describe(TypeBuilder<Purchaseables>& type) {
     type.named("Purchaseables")
         .field("name", &Purchaseables::name)
         .field("details", &Purchaseables::details)
+        .field("nameChinese", &Purchaseables::nameChinese)
+        .field("detailsChinese", &Purchaseables::detailsChinese)
         .field("LocalValue", &Purchaseables::LocalValue)
         .field("ProductID", &Purchaseables::ProductID)
         .field("nameTxt", &Purchaseables::nameTxt)

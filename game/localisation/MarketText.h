@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace zandor {
+
+// A text of our own content, which the content gives in both languages: its Chinese in the
+// domestic market when it has one, else its English. Chosen where the text is produced, before
+// it is typed out or formatted, because the translation table knows none of these texts.
+const std::string& textForMarket(const std::string& english, const std::string& chinese);
+
+}  // namespace zandor
