@@ -106,10 +106,15 @@ TEST(PlayerDetector, OnlyThePlayerOrADrivenBuggyWalkingInAlertsItsTerroristAndOn
     }
 }
 
-// A detector on its own object, with no terrorist above it, hears the player and does nothing.
+// A detector finds its terrorist and leaves the terrorist's own parts, which stand inside it all
+// the time, out of the physics' pairs. One on its own object, with no terrorist above it, hears
+// the player and does nothing.
 TEST(PlayerDetector, FindsTheNearestTerroristAboveItAndWithoutOneDoesNothing) {
     Guarded g;
     EXPECT_EQ(g.zone->object().getComponent<PlayerDetector>()->_parent.get(), g.guard.ai);
+    for (Damage* part : {g.guard.body, g.guard.head})
+        EXPECT_TRUE(g.scene.physics.isIgnoringCollision(*g.zone, *part->object().getComponent<Collider>()));
+    EXPECT_FALSE(g.scene.physics.isIgnoringCollision(*g.zone, *g.player->getComponent<Collider>()));
     SceneObject& loose = g.scene.world.createObject("LooseZone");
     loose.transform().setPosition({10, 0, 0});
     auto& box = loose.addComponent<BoxCollider>();
