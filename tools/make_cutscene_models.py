@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the cutscene's models to content/models/: the helicopter and its two rotors, and the
+"""Writes the cutscene's models to content/models/: the helicopter, its two rotors and its door, and the
 player's figure in the poses the cutscene shows (sitting in the door, jumping, in free fall,
 standing, and hanging under its canopy).
 
@@ -167,8 +167,19 @@ def tail_rotor():
     ]}
 
 
+def door(z):
+    """The cabin's sliding door on the doorway, shut (z = 0.4) or slid back along the cabin."""
+    return {"parts": [
+        part("panel", "Box", [1.14, 1.5, z], [0.05, 1.36, 1.66], OLIVE),
+        part("window", "Box", [1.17, 1.85, z + 0.1], [0.02, 0.45, 0.7], GLASS),
+        part("handle", "Box", [1.18, 1.4, z + 0.7], [0.04, 0.05, 0.18], BLACK),
+    ]}
+
+
 def models():
     out = {name: figure(pose) for name, pose in POSES.items() if name != "FigureHanging"}
+    out["HelicopterDoorShut"] = door(0.4)
+    out["HelicopterDoorOpen"] = door(-1.2)
     out["Parachutist"] = parachutist()
     out["Helicopter"] = helicopter()
     out["HelicopterRotor"] = main_rotor()

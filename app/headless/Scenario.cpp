@@ -265,6 +265,11 @@ Expectation parseExpectation(LineReader& reader) {
         e.op = reader.op();
         e.value = reader.literal();
         if (!e.value.asFloat()) throw LineError("expected a number for the time scale");
+    } else if (!first.quoted && word == "fixedstep") {
+        e.kind = Expectation::Kind::FixedStep;
+        e.op = reader.op();
+        e.value = reader.literal();
+        if (!e.value.asFloat()) throw LineError("expected a number of seconds for the fixed step");
     } else if (!first.quoted && (word == "log" || word == "nolog")) {
         e.kind = word == "log" ? Expectation::Kind::Log : Expectation::Kind::NoLog;
         const Token& text = reader.next("a \"text\"");

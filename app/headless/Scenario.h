@@ -41,7 +41,7 @@ struct ReadArgument {
 };
 
 struct Expectation {
-    enum class Kind { Field, Result, Pref, PrefMissing, PrefExists, Active, Scene, Count, TimeScale, Log, NoLog, Host };
+    enum class Kind { Field, Result, Pref, PrefMissing, PrefExists, Active, Scene, Count, TimeScale, FixedStep, Log, NoLog, Host };
     Kind kind = Kind::Field;
     Accessor accessor;          // Field; Result: the component whose method is called
     std::vector<Value> args;    // Result

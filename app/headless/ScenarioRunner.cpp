@@ -301,6 +301,7 @@ ScenarioRunner::Outcome ScenarioRunner::evaluate(const Expectation& e) {
             return compare(Value(static_cast<long long>(world.countIncludingInactive(*type))), e);
         }
         case Expectation::Kind::TimeScale: return compare(Value(world.time().timeScale()), e);
+        case Expectation::Kind::FixedStep: return compare(Value(world.time().fixedDeltaTime()), e);
         case Expectation::Kind::Log:
             return Log::contains(e.text) ? Outcome{true, ""} : Outcome{false, "no such line in the log"};
         case Expectation::Kind::NoLog: {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 
@@ -30,7 +31,7 @@ void FlightRoute::onActivate() {
 }
 
 void FlightRoute::onFrame() {
-    if (route.size() < 2) return;
+    if (route.size() < 2 || parked()) return;
     float dt = world().time().deltaTime();
     m_travelled += speed * dt;
     Vec3 direction;
@@ -43,6 +44,12 @@ void FlightRoute::onFrame() {
     float rate = dt > 0 ? turn / dt : 0;
     float bank = -std::clamp(rate / (kPi / 2), -1.0f, 1.0f) * bankDegrees * kRadiansPerDegree;
     transform().setRotation(Quat::axisAngle({0, 1, 0}, m_heading) * Quat::axisAngle({0, 0, 1}, bank));
+}
+
+bool FlightRoute::parked() const {
+    if (parkedState.empty()) return false;
+    auto* animator = object().getComponent<Animator>();
+    return animator && animator->isLive() && animator->currentStateInfo().isName(parkedState);
 }
 
 Vec3 FlightRoute::pointAt(float distance, Vec3& direction) const {
@@ -65,6 +72,7 @@ void FlightRoute::describe(TypeBuilder<FlightRoute>& type) {
         .field("speed", &FlightRoute::speed)
         .field("turnRate", &FlightRoute::turnRate)
         .field("bankDegrees", &FlightRoute::bankDegrees)
+        .field("parkedState", &FlightRoute::parkedState)
         .property<float>("travelled", [](const FlightRoute& f) { return f.travelled(); });
 }
 

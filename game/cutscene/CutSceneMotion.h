@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -10,10 +11,13 @@ namespace zandor {
 class SceneObject;
 
 // Flies its object along `route` (world points) at `speed`, nose along the way and leaning into
-// the turns; it stops at the last point. For the opening flight of the cutscene.
+// the turns; it stops at the last point. For the opening flight of the cutscene. While the
+// animator on its object is in the state `parkedState` (when one is named) it waits on the first
+// point: a helicopter on its pad until it is told to lift off.
 class FlightRoute final : public Component {
 public:
     std::vector<Vec3> route;
+    std::string parkedState;
     float speed = 20;        // m/s
     float turnRate = 1.5f;   // how quickly the nose follows the way (1/s)
     float bankDegrees = 12;  // the lean in a full turn
@@ -27,6 +31,7 @@ protected:
     void onFrame() override;
 
 private:
+    bool parked() const;
     Vec3 pointAt(float distance, Vec3& direction) const;
 
     float m_travelled = 0;

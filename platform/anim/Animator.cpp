@@ -249,6 +249,7 @@ void Animator::describe(TypeBuilder<Animator>& type) {
         .method("setFloat", &Animator::setFloat)
         .method("setInteger", &Animator::setInteger)
         .method("setBool", &Animator::setBool)
+        .method("getBool", &Animator::getBool)
         .method("setTrigger", &Animator::setTrigger)
         .method("resetTrigger", &Animator::resetTrigger)
         .method("play", &Animator::play);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     // Creates the scene's objects as roots of the world (the world runs no lifecycle step while
     // this runs) and returns them in file order.
     virtual std::vector<SceneObject*> build(World& world) = 0;
+    // The fixed physics step the scene asks for; the world keeps its own when there is none.
+    virtual std::optional<float> fixedStep() const { return std::nullopt; }
 };
 
 // Where scenes come from (the scene files of the content folder).

@@ -93,6 +93,21 @@ bool isNumberArray(const Json& json) {
 
 // Builds the objects of one file (and the templates it instantiates) into a world, in two passes:
 // every object first, then every field, so that references may point anywhere in the file.
+namespace {
+
+constexpr const char* kFixedStepKey = "fixedStep";
+
+// The scene's own fixed step, when it names one that the world can take.
+std::optional<float> fixedStepOf(const Json& doc) {
+    auto it = doc.find(kFixedStepKey);
+    if (it == doc.end() || !it->is_number()) return std::nullopt;
+    double seconds = it->get<double>();
+    if (!(seconds >= 0.0001 && seconds <= 1)) return std::nullopt;
+    return static_cast<float>(seconds);
+}
+
+}  // namespace
+
 class ObjectBuilder {
 public:
     ObjectBuilder(SceneFiles& files, World& world, std::vector<Diagnostic>& problems)
@@ -111,8 +126,14 @@ public:
             problem(scope, "", "", "expected {\"objects\": [ ... ]}");
             return roots;
         }
-        for (const auto& [key, value] : doc.items())
-            if (key != "objects") problem(scope, "", "", "unknown key \"" + key + "\"; expected \"objects\"");
+        for (const auto& [key, value] : doc.items()) {
+            if (key == kFixedStepKey) {
+                if (!fixedStepOf(doc))
+                    problem(scope, "", kFixedStepKey, "expected seconds from 0.0001 to 1, found " + describeJson(value));
+            } else if (key != "objects") {
+                problem(scope, "", "", "unknown key \"" + key + "\"; expected \"objects\" or \"fixedStep\"");
+            }
+        }
         for (const Json& desc : doc["objects"])
             if (SceneObject* object = create(desc, nullptr, scope, 0)) roots.push_back(object);
         applyFields();
@@ -482,6 +503,8 @@ class ParsedScene final : public ScenePlan {
 public:
     ParsedScene(SceneFiles& files, std::string file, Json doc)
         : m_files(files), m_file(std::move(file)), m_doc(std::move(doc)) {}
+
+    std::optional<float> fixedStep() const override { return fixedStepOf(m_doc); }
 
     std::vector<SceneObject*> build(World& world) override {
         std::vector<Diagnostic> problems;

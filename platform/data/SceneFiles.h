@@ -29,7 +29,9 @@ struct Diagnostic {
 
 // The scene files and templates of a content folder:
 //   content/scenes/build.json   the build list: {"scenes": ["Loading", "MainMenu", ...]}
-//   content/scenes/NAME.json    a scene: {"objects": [ object, ... ]}
+//   content/scenes/NAME.json    a scene: {"objects": [ object, ... ]}, and optionally
+//                               "fixedStep": seconds of the world's fixed physics step (0.0001..1),
+//                               set when the scene loads and kept until another scene sets it
 //   content/templates/NAME.json a template: one object
 // An object is {"name", "tag", "active", "position", "rotation" (degrees), "scale",
 // "components": [{"type": "Name", "fields": {...}}], "children": [ object, ... ]}, or a template

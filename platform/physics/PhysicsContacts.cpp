@@ -78,7 +78,10 @@ void PhysicsWorld::Impl::detectTriggers() {
         explicit Overlaps(std::vector<ColliderEntry*>& into) : found(into) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return object->getUserIndex() == kFollowerTag || object->getUserIndex() == kBodyTag;
+            if (object->getUserIndex() != kFollowerTag && object->getUserIndex() != kBodyTag) return false;
+            // Pairs told to ignore each other skip the narrow phase: a zone round a figure would
+            // otherwise measure its overlap with the figure's own parts every step.
+            return trigger->follower->checkCollideWith(object);
         }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                                  const btCollisionObjectWrapper* w1, int, int i1) override {

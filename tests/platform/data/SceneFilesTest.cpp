@@ -219,5 +219,30 @@ TEST_F(SceneFilesTest, TheBuildListNamesTheScenesInOrder) {
     EXPECT_NE(errors[0].find("scenes/Menu.json: cannot be read"), std::string::npos);
 }
 
+// The fixed step belongs to the world: a scene that names one sets it as it loads, a scene that
+// names none keeps whatever the last one (or a slow motion) left, and a value the world could
+// not take refuses the file.
+TEST_F(SceneFilesTest, AScenesFixedStepIsKeptByTheWorldUntilAnotherSceneSetsOne) {
+    std::ofstream(root / "scenes/Menu.json") << R"({"objects": [{"name": "Title"}]})";
+    std::ofstream(root / "scenes/Game.json") << R"({"fixedStep": 0.02, "objects": [{"name": "Level"}]})";
+    SceneFiles content{root};
+    ASSERT_TRUE(content.readBuildList(world.scenes(), problems)) << allProblems();
+    world.setSceneSource(&content);
+
+    world.time().setFixedDeltaTime(0.005f);
+    ASSERT_TRUE(world.loadScene("Menu"));
+    EXPECT_FLOAT_EQ(world.time().fixedDeltaTime(), 0.005f);
+    ASSERT_TRUE(world.loadScene("Game"));
+    EXPECT_FLOAT_EQ(world.time().fixedDeltaTime(), 0.02f);
+    ASSERT_TRUE(world.loadScene("Menu"));
+    EXPECT_FLOAT_EQ(world.time().fixedDeltaTime(), 0.02f);
+
+    for (const char* bad : {"0", "-0.02", "2", "\"fast\"", "null"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(read(std::string(R"({"fixedStep": )") + bad + R"(, "objects": []})"));
+        EXPECT_NE(allProblems().find("fixedStep"), std::string::npos) << allProblems();
+    }
+}
+
 }  // namespace
 }  // namespace zandor
