@@ -1,9 +1,11 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/AdTypes.h"
+#include "game/classic/ClassicTypes.h"
 #include "game/cutscene/CutSceneTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/menus/MenuTypes.h"
+#include "game/motion/MotionTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/progression/ProgressionTypes.h"
 #include "game/store/StoreTypes.h"
@@ -18,6 +20,8 @@ void registerGameTypes(TypeRegistry& registry) {
     registerMenuTypes(registry);
     registerStoreTypes(registry);
     registerCutSceneTypes(registry);
+    registerMotionTypes(registry);
+    registerClassicTypes(registry);
 }
 
 }  // namespace zandor
