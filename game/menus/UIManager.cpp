@@ -206,6 +206,8 @@ Routine UIManager::loadAsynchronously(int sceneIndex) {
     }
 }
 
+void UIManager::startLoadingAsynchronously(int sceneIndex) { startRoutine(loadAsynchronously(sceneIndex)); }
+
 void UIManager::PlayGame() { world().loadScene("CutScene"); }
 
 void UIManager::LoadingPanel_On() { world().loadScene(kCutSceneIndex); }
@@ -303,7 +305,8 @@ void UIManager::describe(TypeBuilder<UIManager>& type) {
         .method("exitPanel_On", &UIManager::exitPanel_On)
         .method("exitPanel_Off", &UIManager::exitPanel_Off)
         .method("quitApplication", &UIManager::quitApplication)
-        .method("showads", &UIManager::showads);
+        .method("showads", &UIManager::showads)
+        .method("loadAsynchronously", &UIManager::startLoadingAsynchronously);
 }
 
 }  // namespace zandor
