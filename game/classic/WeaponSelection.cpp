@@ -11,9 +11,18 @@ namespace zandor {
 
 void WeaponSelection::onStart() { audi = object().getComponent<AudioSource>(); }
 
+namespace {
+
+void setInteractable(const Ref<Button>& button, bool interactable) {
+    Button* b = button.get();
+    if (b && b->interactable() != interactable) b->setInteractable(interactable);
+}
+
+}  // namespace
+
 void WeaponSelection::onFrame() {
-    if (Button* b = down.get()) b->setInteractable(counterTodo != kLastPosition);
-    if (Button* b = up.get()) b->setInteractable(counterTodo != 0);
+    setInteractable(down, counterTodo != kLastPosition);
+    setInteractable(up, counterTodo != 0);
     if (gunChange) showPositionsGun();
 }
 
