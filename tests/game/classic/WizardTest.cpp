@@ -81,8 +81,8 @@ TEST(StartPanel, EveryWizardOperationClicksThenSwitchesItsPanels) {
     for (const Operation& op : operations) {
         for (bool startOn : {true, false}) {
             SCOPED_TRACE(std::string(op.name) + (startOn ? ", all panels on" : ", all panels off"));
+            RecordingMixer mixer;   // outlives the world, whose sources stop their sounds on the way out
             World world;
-            RecordingMixer mixer;
             world.setService<Mixer>(&mixer);
             StartPanel* wizard = nullptr;
             world.build([&] {
