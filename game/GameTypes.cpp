@@ -1,10 +1,12 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/AdTypes.h"
+#include "game/classic/ClassicTypes.h"
 #include "game/cutscene/CutSceneTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/localisation/LocalisationTypes.h"
 #include "game/menus/MenuTypes.h"
+#include "game/motion/MotionTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/progression/ProgressionTypes.h"
 #include "game/store/StoreTypes.h"
@@ -20,6 +22,8 @@ void registerGameTypes(TypeRegistry& registry) {
     registerStoreTypes(registry);
     registerLocalisationTypes(registry);
     registerCutSceneTypes(registry);
+    registerMotionTypes(registry);
+    registerClassicTypes(registry);
 }
 
 }  // namespace zandor

@@ -208,6 +208,8 @@ Routine UIManager::loadAsynchronously(int sceneIndex) {
     }
 }
 
+void UIManager::startLoadingAsynchronously(int sceneIndex) { startRoutine(loadAsynchronously(sceneIndex)); }
+
 void UIManager::PlayGame() { world().loadScene("CutScene"); }
 
 void UIManager::LoadingPanel_On() { world().loadScene(kCutSceneIndex); }
@@ -305,7 +307,8 @@ void UIManager::describe(TypeBuilder<UIManager>& type) {
         .method("exitPanel_On", &UIManager::exitPanel_On)
         .method("exitPanel_Off", &UIManager::exitPanel_Off)
         .method("quitApplication", &UIManager::quitApplication)
-        .method("showads", &UIManager::showads);
+        .method("showads", &UIManager::showads)
+        .method("loadAsynchronously", &UIManager::startLoadingAsynchronously);
 }
 
 }  // namespace zandor

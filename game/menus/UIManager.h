@@ -63,6 +63,8 @@ public:
 
     Routine typeMyMessage(std::string _message, bool isLocked);
     Routine loadAsynchronously(int sceneIndex);
+    // What a button bound to "loadAsynchronously" runs: the routine above, started.
+    void startLoadingAsynchronously(int sceneIndex);
 
     static void describe(TypeBuilder<UIManager>& type);
 

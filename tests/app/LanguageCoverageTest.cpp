@@ -48,7 +48,7 @@ TEST(LanguageCoverage, EveryTextOfEveryScreenAndTheCatalogueShowsChineseAtHome) 
     Game game(settings);
     ASSERT_TRUE(game.ready());
     std::vector<std::string> leftEnglish;
-    for (const char* scene : {"Loading", "MainMenu", "CutScene", "Loading 1", "ZandorGame"}) {
+    for (const char* scene : {"Loading", "MainMenu", "CutScene", "Loading 1", "ZandorGame", "Classic"}) {
         ASSERT_TRUE(game.world().loadScene(scene)) << scene;
         for (int i = 0; i < 3; ++i) game.step(1.0 / 60);
         game.world().forEachObject([&](SceneObject& object) {
