@@ -1,7 +1,10 @@
 // The soak: the bot plays the whole game again and again in one process, each playthrough from
-// an empty store, and the resident memory is compared between the end of the first playthrough
-// (which fills the pools, the model and sprite caches) and the end of the last. It fails when any
-// playthrough does not complete every level or the memory grew by more than 5 %.
+// an empty store, and the resident memory is compared between the end of the warm-up and the end
+// of the last playthrough. The warm-up is the first playthrough (which fills the model and sprite
+// caches and the component pools) and one load of the game scene over itself, as a replay does:
+// the new file is checked while the old scene still stands, so the pools once hold two game
+// scenes, which a playthrough reaches only when the bot happens to replay a level. It fails when
+// any playthrough does not complete every level or the memory grew by more than 5 %.
 //
 //     build/default/bench/autoplay_soak [PLAYTHROUGHS]      (default 50)
 #include <charconv>
@@ -73,6 +76,12 @@ int main(int argc, char** argv) {
             ++failures;
             std::cout << out.str();
         }
+        if (i == 1) {
+            game.world().loadScene("ZandorGame");
+            game.step(HeadlessRunner::kFrameTime);
+            game.world().loadScene("ZandorGame");
+            game.step(HeadlessRunner::kFrameTime);
+        }
         const double now = residentMiB();
         int objects = 0;
         game.world().forEachObject([&](SceneObject&) { return ++objects, true; });
@@ -86,8 +95,8 @@ int main(int argc, char** argv) {
     const double after = residentMiB();
     const double growth = (after - afterFirst) / afterFirst * 100;
     std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    std::printf("soak: %d playthroughs in %.1f s, %d failed; resident %.1f MiB before the first, %.1f MiB after it, "
-                "%.1f MiB after the last (%+.1f %%), peak %.1f MiB\n",
+    std::printf("soak: %d playthroughs in %.1f s, %d failed; resident %.1f MiB before the first, %.1f MiB after it and "
+                "the warm-up, %.1f MiB after the last (%+.1f %%), peak %.1f MiB\n",
                 playthroughs, wall.count(), failures, before, afterFirst, after, growth, peakMiB());
     return failures == 0 && growth <= 5 ? 0 : 1;
 }
