@@ -122,6 +122,8 @@ std::string usage() {
            "  --ad-level N           the ad level the host reports (default 2; 0 is no ads)\n"
            "  --language-code N      the language code the host reports (default 2)\n"
            "  --ads-fail             the host has no rewarded video to show\n"
+           "  --host jvm             the host is the Java test host, on a JVM this run starts (needs a\n"
+           "                         JDK: default-jdk-headless); scripts still record its calls\n"
            "  --privacy-url URL      the privacy-policy page (default: content/host/pages.json)\n"
            "  --more-games-url URL   the more-games page (default: content/host/pages.json)\n"
            "  --native-ad DATA       the host's native-ad answer instead of its own ad (\"\": no ad), such as\n"
@@ -154,6 +156,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--scene", [&](const std::string& v) { return o.scene = v, true; }},
         {"--seed", [&](const std::string& v) { std::uint64_t n; return parseNumber(v, n) && (o.seed = n, true); }},
         {"--shadows", [&](const std::string& v) { return (v == "on" || v == "off") && (o.shadows = v == "on", true); }},
+        {"--host", [&](const std::string& v) { return v == "jvm" && (o.jvmHost = true, true); }},
         {"--frames", [&](const std::string& v) {
              long long n;
              return parseNumber(v, n) && n >= 0 && n <= kMaxFrames && (o.frames = n, true);
@@ -205,6 +208,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             parsed.error = arg == "--frames"
                                ? "--frames needs a number from 0 to " + std::to_string(kMaxFrames) + ", not '" + args[i] + "'"
                            : arg == "--shadows" ? "--shadows needs on or off, not '" + args[i] + "'"
+                           : arg == "--host"    ? "--host needs jvm, not '" + args[i] + "'"
                                                 : arg + " needs a number of 0 or more, not '" + args[i] + "'";
             return parsed;
         }

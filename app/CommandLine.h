@@ -33,6 +33,9 @@ struct Options {
     std::optional<int> lastLevel;
     // Sun shadows in the window (--shadows on|off); the renderer's default when not given.
     std::optional<bool> shadows;
+    // --host jvm: the phone's host is the Java test host on a JVM started in the process (a build
+    // with a JDK only); the stand-in (window) or the recording host (headless) otherwise.
+    bool jvmHost = false;
     // What the host reports: --market, --ad-level, --language-code, --ads-fail, the pages and
     // --native-ad.
     HostSettings host;

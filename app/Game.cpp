@@ -17,6 +17,7 @@
 #include "platform/input/InputTypes.h"
 #include "platform/kits/indicator/IndicatorKitTypes.h"
 #include "platform/kits/shooter/ShooterKitTypes.h"
+#include "platform/kits/vehicle/VehicleKitTypes.h"
 #include "platform/kits/touch/TouchKitTypes.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -91,6 +92,7 @@ void registerAllTypes() {
     registerTouchKitTypes(registry);
     registerIndicatorKitTypes(registry);
     registerShooterKitTypes(registry);
+    registerVehicleKitTypes(registry);
     registerGameTypes(registry);
 }
 

@@ -11,6 +11,9 @@
 #include "app/desktop/DesktopGame.h"
 #endif
 #include "platform/core/Log.h"
+#ifdef ZANDOR_HAS_JVM_HOST
+#include "platform/host/JvmHost.h"
+#endif
 #include "platform/core/Random.h"
 #include "platform/prefs/Preferences.h"
 
@@ -39,10 +42,36 @@ Game::Settings settingsFor(const Options& options) {
     return settings;
 }
 
+// --host jvm: the Java test host on a JVM this run starts, made on the calling thread (the one
+// that runs the frames); none when there is no JVM to start, said on standard error. Its
+// activity answers what the command line gives for the ad level and the language code.
+std::unique_ptr<NativeBridge> startJavaHost([[maybe_unused]] const Options& options) {
+#ifdef ZANDOR_HAS_JVM_HOST
+    JvmHostOptions jvm;
+    jvm.classPath = ZANDOR_JVM_CLASS_PATH;
+    jvm.activityClass = "com.game.common.TestActivity";
+    jvm.jvmOptions = {"-Dzandor.adLevel=" + std::to_string(options.host.adLevel),
+                      "-Dzandor.languageCode=" + std::to_string(options.host.languageCode)};
+    std::string error;
+    auto host = startJvmHost(jvm, error);
+    if (!host) std::cerr << "zandor: --host jvm: " << error << "\n";
+    return host;
+#else
+    std::cerr << "zandor: --host jvm: this build has no JVM host (there was no JDK when it was built)\n";
+    return nullptr;
+#endif
+}
+
 int runHeadless(const Options& options) {
     if (options.script || options.autoplay) Log::setEcho(options.verbose);
     Game game(settingsFor(options));
     if (!game.ready()) return 1;
+    // Behind the recording host, so scripts still see every call that reached Java.
+    if (options.jvmHost) {
+        auto host = startJavaHost(options);
+        if (!host) return 1;
+        game.recordingHost()->passTo(std::move(host));
+    }
     HeadlessRunner runner(game);
     if (options.script) return runner.runScript(*options.script, options.scene, std::cout);
     if (options.autoplay) return runner.autoplay(planFor(options), std::cout);
@@ -64,6 +93,7 @@ int runWindowed(const Options& options, std::chrono::steady_clock::time_point pr
     desktop.screenshotFolder = settings.dataDir ? *settings.dataDir / "screenshots" : std::filesystem::path(".");
     desktop.processStart = processStart;
     if (options.autoplay) desktop.autoplay = planFor(options);
+    if (options.jvmHost) desktop.makeHost = [&options] { return startJavaHost(options); };
     return runDesktop(settings, desktop);
 }
 #endif

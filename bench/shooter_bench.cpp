@@ -1,5 +1,5 @@
-// One frame of the first-person player in steady play: the whole inventory owned, the SMG firing
-// twelve rounds a second into a wall 20 m ahead, the look pad dragged, the HUD mirrored, and a
+// One frame of the first-person player in steady play: the whole inventory owned, the MP5 firing
+// thirteen rounds a second into a wall 20 m ahead, the look pad dragged, the HUD mirrored, and a
 // pool holding thirty weapons' worth of effects. Budget: under 50 µs a frame on one core, and no
 // heap allocation in a frame (counted by replacing the global allocator).
 #include <benchmark/benchmark.h>
@@ -32,12 +32,12 @@ namespace zandor {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-constexpr int kSmg = 2;
+constexpr int kMp5 = 4;
 
 struct Range {
     World world;
     PhysicsWorld physics{world};
-    Weapon* smg = nullptr;
+    Weapon* mp5 = nullptr;
     TouchPad* pad = nullptr;
     FirstPersonPlayer* player = nullptr;
     InputControl* input = nullptr;
@@ -94,13 +94,13 @@ struct Range {
         guns.GrenadeBtnObj = &world.createObject("GrenadeBtn", &hud);
 
         world.step(kFrame);
-        inventory.startRoutine(inventory.selectWeapon(kSmg, false, false));
+        inventory.startRoutine(inventory.selectWeapon(kMp5, false, false));
         for (int i = 0; i < 240; ++i) step();   // past the loadout's timed calls, every effect used
-        smg = inventory.weaponAt(kSmg);
+        mp5 = inventory.weaponAt(kMp5);
     }
 
     void step() {
-        if (smg) smg->bulletsLeft = smg->bulletsPerClip;   // firing on, without reloads
+        if (mp5) mp5->bulletsLeft = mp5->bulletsPerClip;   // firing on, without reloads
         // The view sways left and right, so the shots keep striking the wall.
         float sway = (m_frame++ / 30) % 2 == 0 ? 3.0f : -3.0f;
         if (pad) pad->addDrag({sway, 0});
@@ -122,7 +122,7 @@ void BM_PlayerFrame(benchmark::State& state) {
     }
     state.counters["allocations/frame"] =
         benchmark::Counter(static_cast<double>(bench::allocationsSoFar() - before) / static_cast<double>(frames));
-    state.counters["shots/s"] = benchmark::Counter(range.smg->fireRate);
+    state.counters["shots/s"] = benchmark::Counter(range.mp5->fireRate);
 }
 BENCHMARK(BM_PlayerFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

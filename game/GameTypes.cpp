@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/AdTypes.h"
+#include "game/cutscene/CutSceneTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/player/PlayerTypes.h"
@@ -16,6 +17,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerAdTypes(registry);
     registerMenuTypes(registry);
     registerStoreTypes(registry);
+    registerCutSceneTypes(registry);
 }
 
 }  // namespace zandor

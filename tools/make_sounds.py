@@ -236,6 +236,14 @@ def empty_click(rng):
                (0.0, tone(2600.0, 0.03, "sine", attack=0.001, release=0.01, decay=90.0), 0.5))
 
 
+def crossbow_shot(rng):
+    # The string's low twang as it is loosed, and the bolt's short hiss.
+    twang = tone(140.0, 0.25, "triangle", attack=0.002, release=0.08, decay=14.0, vibrato=0.3)
+    snap = noise(0.03, rng, decay=120.0, lowpass=0.6)
+    hiss = noise(0.18, rng, lowpass=0.25, attack=0.02, release=0.1)
+    return mix((0.0, snap, 0.7), (0.0, twang, 1.0), (0.02, hiss, 0.35))
+
+
 def grenade_throw(rng):
     # The pin's ping, then the swish of the throw.
     ping = tone(3200.0, 0.12, "sine", attack=0.001, release=0.05, decay=25.0)
@@ -428,6 +436,7 @@ CLIPS = {
     "sniper_shot": sniper_shot,
     "reload": reload,
     "empty_click": empty_click,
+    "crossbow_shot": crossbow_shot,
     "grenade_throw": grenade_throw,
     "explosion": explosion,
     "footstep_1": footstep(1),

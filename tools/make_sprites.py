@@ -219,6 +219,15 @@ def shotgun_parts():
             (polygon([(10, 42), (58, 36), (58, 52), (18, 64), (8, 62)]), BROWN)]
 
 
+def crossbow_icon():
+    """From above its left side: the stock, the bow drawn across the front and the bolt on top."""
+    return weapon_icon([(polygon([(14, 44), (60, 38), (60, 54), (20, 62), (12, 60)]), BROWN),
+                        (box(56, 38, 150, 50, 3), BROWN), (box(70, 33, 168, 37, 1), LIGHT),
+                        (polygon([(166, 30), (174, 35), (166, 40)]), LIGHT), (box(84, 48, 98, 78, 2), BROWN),
+                        (stroke(146, 12, 152, 44, 5), STEEL), (stroke(146, 84, 152, 44, 5), STEEL),
+                        (stroke(146, 12, 92, 44, 1.5), LIGHT), (stroke(146, 84, 92, 44, 1.5), LIGHT)])
+
+
 def shotgun_icon():
     return weapon_icon(shotgun_parts())
 
@@ -317,6 +326,34 @@ def pause_glyph():
     return [(box(46, 38, 58, 90, 3), WHITE), (box(70, 38, 82, 90, 3), WHITE)]
 
 
+def steer_glyph(pointing_right):
+    """A broad chevron for a steering arrow."""
+    side = 1 if pointing_right else -1
+    tip = 64 + 26 * side
+    return [(polygon([(tip, 64), (64 - 18 * side, 30), (64 - 18 * side, 98)]), WHITE)]
+
+
+def pedal_glyph(upwards):
+    """A wide arrow: up for the throttle, down for the brake."""
+    if upwards:
+        return [(polygon([(64, 28), (34, 64), (94, 64)]), WHITE), (box(52, 62, 76, 96, 3), WHITE)]
+    return [(polygon([(64, 100), (34, 64), (94, 64)]), WHITE), (box(52, 32, 76, 66, 3), WHITE)]
+
+
+def handbrake_glyph():
+    """The letter P in a ring, as on a dashboard."""
+    return [(ring(64, 64, 34, 6), WHITE), (box(54, 44, 62, 86, 2), WHITE), (ring(66, 56, 11, 7), WHITE)]
+
+
+def car_glyph(getting_in):
+    """A small buggy seen from the side, with an arrow in or out of its door."""
+    parts = [(box(30, 56, 98, 76, 6), WHITE), (stroke(44, 56, 56, 38, 5), WHITE), (stroke(56, 38, 80, 38, 5), WHITE),
+             (stroke(80, 38, 88, 56, 5), WHITE), (disc(44, 82, 10), WHITE), (disc(86, 82, 10), WHITE)]
+    if getting_in:
+        return parts + [(stroke(64, 104, 64, 88, 5), WHITE), (polygon([(64, 80), (56, 92), (72, 92)]), WHITE)]
+    return parts + [(stroke(64, 86, 64, 104, 5), WHITE), (polygon([(64, 112), (56, 100), (72, 100)]), WHITE)]
+
+
 def look_pad():
     """The area dragged to look around: barely there, so it does not hide the view."""
     return render(256, 256, [(box(2, 2, 254, 254, 28), (255, 255, 255, 18)),
@@ -363,6 +400,36 @@ def indicator_arrow(colour, direction):
                            (polygon(head), colour), (disc(dot_x, dot_y, 9), colour)])
 
 
+def weapon_marker(direction):
+    """The off-screen marker of a weapon lying about: a gold arrowhead pointing one of eight ways
+    (0 right, counter-clockwise) behind a gold badge with a dark rifle on it, kept upright, so it
+    reads as a gun to fetch and not as the red arrow of an enemy. 64 x 64."""
+    angle = direction * math.pi / 4
+    ux, uy = math.cos(angle), -math.sin(angle)   # y runs down in the image
+    vx, vy = -uy, ux
+    c = 32
+
+    def at(along, across):
+        return (c + ux * along + vx * across, c + uy * along + vy * across)
+    head = [at(30, 0), at(12, -13), at(12, 13)]
+    bx, by = at(-6, 0)
+    rifle = [stroke(bx - 11, by - 1, bx + 11, by - 1, 3.5), box(bx - 12, by - 3, bx - 6, by + 3, 1),
+             stroke(bx - 3, by, bx - 5, by + 6, 3), stroke(bx + 1, by, bx + 2, by + 6, 2.5)]
+    return render(64, 64, [(grow(polygon(head), 2.5), OUTLINE), (grow(disc(bx, by, 16), 2.5), OUTLINE),
+                           (polygon(head), GOLD), (disc(bx, by, 16), GOLD)] + [(part, DARK) for part in rifle])
+
+
+def pickup_reticle():
+    """The crosshair while it rests on a weapon that can be taken: four gold corners round a dot,
+    64 x 64."""
+    corners = []
+    for sx, sy in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+        x, y = 32 + sx * 18, 32 + sy * 18
+        corners += [stroke(x, y, x - sx * 9, y, 3), stroke(x, y, x, y - sy * 9, 3)]
+    return render(64, 64, [(grow(corner, 1.5), SHADE) for corner in corners] +
+                  [(corner, GOLD) for corner in corners] + [(disc(32, 32, 3.5), SHADE), (disc(32, 32, 2.5), GOLD)])
+
+
 def scope_overlay():
     """Full screen when the sniper rifle aims: black but for a round view with a duplex reticle
     (thick posts outside, fine lines through the middle) and mil dots. 1280 x 720, stretched to the
@@ -395,6 +462,7 @@ HUD_SPRITES = {
     "weapons/pistol": pistol_icon,
     "weapons/revolver": revolver_icon,
     "weapons/smg": smg_icon,
+    "weapons/crossbow": crossbow_icon,
     "weapons/shotgun": shotgun_icon,
     "weapons/mp5": mp5_icon,
     "weapons/ak47": ak47_icon,
@@ -408,9 +476,17 @@ HUD_SPRITES = {
     "hud/pick_up_button": lambda: round_button(GREEN, pickup_glyph()),
     "hud/pause_button": lambda: round_button(STEEL, pause_glyph()),
     "hud/look_pad": look_pad,
+    "hud/steer_left": lambda: round_button(STEEL, steer_glyph(False)),
+    "hud/steer_right": lambda: round_button(STEEL, steer_glyph(True)),
+    "hud/throttle": lambda: round_button(GREEN, pedal_glyph(True)),
+    "hud/brake": lambda: round_button(RED, pedal_glyph(False)),
+    "hud/handbrake": lambda: round_button(STEEL, handbrake_glyph()),
+    "hud/get_in": lambda: round_button(GREEN, car_glyph(True)),
+    "hud/get_out": lambda: round_button(GOLD_DARK, car_glyph(False)),
     "hud/scope_overlay": scope_overlay,
     **{f"indicators/enemy_arrow_{d}": (lambda d=d: indicator_arrow(RED, d)) for d in range(8)},
-    **{f"indicators/pickup_arrow_{d}": (lambda d=d: indicator_arrow(GOLD, d)) for d in range(8)},
+    **{f"indicators/pickup_arrow_{d}": (lambda d=d: weapon_marker(d)) for d in range(8)},
+    "hud/pickup_reticle": pickup_reticle,
 }
 
 

@@ -12,6 +12,9 @@ built here so the nine stay consistent. The pose they share:
     "magazine" carries the magazine so a reload motion can move it; the hands and sleeve are
     parts of the model.
 
+The weapons that can lie about in a level also get a bare model, "<Name>Bare": the same gun in
+the same pose without the hands and sleeves, for the pickups.
+
     python3 tools/make_weapon_models.py [--out DIR]
 """
 
@@ -105,6 +108,21 @@ def smg():
     ] + hands())
 
 
+def crossbow():
+    """A stock with a rail on top, the bow across its front end and the string drawn back to the
+    trigger; the bolt lies on the rail (the "magazine" joint) and leaves from its tip."""
+    return model([0, 0.065, 0.42], [0, 0.065, 0.2], [
+        box("stock", [0, 0.02, 0.05], [0.04, 0.045, 0.5], WOOD),
+        box("rail", [0, 0.05, 0.2], [0.02, 0.012, 0.42], BLACK),
+        grip(WOOD, tilt=10),
+        box("bowLeft", [-0.085, 0.05, 0.385], [0.18, 0.016, 0.02], BLACK, rotation=[0, -12, 0]),
+        box("bowRight", [0.085, 0.05, 0.385], [0.18, 0.016, 0.02], BLACK, rotation=[0, 12, 0]),
+        box("stringLeft", [-0.085, 0.055, 0.245], [0.004, 0.004, 0.3], STEEL, rotation=[0, -34, 0]),
+        box("stringRight", [0.085, 0.055, 0.245], [0.004, 0.004, 0.3], STEEL, rotation=[0, 34, 0]),
+        box("bolt", [0, 0.065, 0.2], [0.008, 0.008, 0.42], BRASS, joint="magazine"),
+    ] + hands(foregrip_z=0.25))
+
+
 def shotgun():
     return model([0, 0.045, 0.76], [0, 0.02, 0.25], [
         tube("barrel", [0, 0.045, 0.4], 0.026, 0.72, BLACK),
@@ -191,6 +209,7 @@ MODELS = {
     "Pistol": pistol,
     "Revolver": revolver,
     "Smg": smg,
+    "Crossbow": crossbow,
     "Shotgun": shotgun,
     "Mp5": mp5,
     "Ak47": ak47,
@@ -198,6 +217,23 @@ MODELS = {
     "SniperRifle": sniper_rifle,
     "Grenade": grenade,
 }
+
+
+# The weapons that can lie about in a level as pickups.
+BARE = ["Shotgun", "Mp5", "Ak47", "M4Rifle", "SniperRifle"]
+
+
+def bare(description):
+    """The gun alone: every part but the hands and sleeves."""
+    keep = [p for p in description["parts"] if "Hand" not in p["name"] and "Sleeve" not in p["name"]]
+    return {"joints": description["joints"], "parts": keep}
+
+
+def write(path, description):
+    joints = ",\n".join("    " + json.dumps(j) for j in description["joints"])
+    parts = ",\n".join("    " + json.dumps(p) for p in description["parts"])
+    path.write_text('{\n  "joints": [\n' + joints + '\n  ],\n  "parts": [\n' + parts + '\n  ]\n}\n')
+    print(f"{path}: {len(description['parts'])} parts")
 
 
 def main():
@@ -208,11 +244,9 @@ def main():
     args.out.mkdir(parents=True, exist_ok=True)
     for name, make in MODELS.items():
         description = make()
-        path = args.out / f"{name}.json"
-        joints = ",\n".join("    " + json.dumps(j) for j in description["joints"])
-        parts = ",\n".join("    " + json.dumps(p) for p in description["parts"])
-        path.write_text('{\n  "joints": [\n' + joints + '\n  ],\n  "parts": [\n' + parts + '\n  ]\n}\n')
-        print(f"{path}: {len(description['parts'])} parts")
+        write(args.out / f"{name}.json", description)
+        if name in BARE:
+            write(args.out / f"{name}Bare.json", bare(description))
     return 0
 
 

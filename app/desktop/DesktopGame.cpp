@@ -94,7 +94,7 @@ private:
     std::unique_ptr<SdlInput> m_sdlInput;
 
     std::unique_ptr<Game> m_game;
-    StandInHost* m_host = nullptr;   // the game's bridge, owned by the game
+    StandInHost* m_host = nullptr;   // the game's bridge when it is the stand-in, owned by the game
     std::unique_ptr<MutingMixer> m_mixer;
     std::unique_ptr<InputMapper> m_input;
     std::unique_ptr<AutoplayBot> m_bot;
@@ -154,9 +154,15 @@ bool DesktopGame::startGame() {
     const Clock::time_point start = m_options.processStart;
     world.time().setRealtimeClock([start] { return secondsBetween(start, Clock::now()); });
     // Before the first load: the ad manager asks the host on its creation.
-    auto host = std::make_unique<StandInHost>(world, m_game->hostSettings());
-    m_host = host.get();
-    m_game->setBridge(std::move(host));
+    if (m_options.makeHost) {
+        auto host = m_options.makeHost();
+        if (!host) return false;
+        m_game->setBridge(std::move(host));
+    } else {
+        auto host = std::make_unique<StandInHost>(world, m_game->hostSettings());
+        m_host = host.get();
+        m_game->setBridge(std::move(host));
+    }
     if (m_game->mixer().backendName() != "sdl")
         std::cerr << "zandor: no sound device; playing on without sound\n";
     m_mixer = std::make_unique<MutingMixer>(m_game->mixer());
@@ -278,7 +284,7 @@ int DesktopGame::run() {
         }
         m_game->step(frameSeconds);
         // The player left through the host's exit dialog, and the game has heard of it.
-        if (m_host->quitRequested()) m_running = false;
+        if (m_host && m_host->quitRequested()) m_running = false;
         const Clock::time_point simulated = Clock::now();
         renderFrame(size.width, size.height);
         const Clock::time_point shotStart = Clock::now();

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,6 +29,8 @@ struct DesktopOptions {
     std::optional<AutoplayPlan> autoplay;
     // When the process started, for the start-to-first-frame figure in the log.
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+    // Makes the host instead of the desktop's stand-in (--host jvm); none from it ends the run.
+    std::function<std::unique_ptr<NativeBridge>()> makeHost;
 };
 
 // Plays the game in a window until it is closed: the window and renderer first (so that a

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/kits/shooter/ShooterHooks.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace zandor {
@@ -30,8 +31,9 @@ void describeEnum(TypeBuilder<AlertBehave>& type);
 // and only while the ray meets the player. When the level ends it stops where it is.
 //
 // Hits arrive through the Damage relays of its body parts; the killing hit counts one kill with
-// the game manager, plays "Dead" and removes the soldier 1.5 s later.
-class TerroristAI final : public Component {
+// the game manager, plays "Dead" and removes the soldier 1.5 s later. The kit's EnemyDamage
+// beside it reads its death to drop its gun.
+class TerroristAI final : public Component, public EnemyDeathHook {
 public:
     static constexpr float kArrivalDistance = 7;   // m of path left under which it counts as there
     static constexpr float kDeathTime = 1.5f;      // s between the killing hit and removal
@@ -89,6 +91,7 @@ public:
 
     void ApplyDamage(float _dmg, Vec3 _dir, std::string _hittedOn);
     void OnDead(Vec3 dir);
+    bool enemyIsDead() const override { return isDead; }
 
     static void describe(TypeBuilder<TerroristAI>& type);
 

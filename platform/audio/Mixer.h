@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/Math.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,12 +39,25 @@ struct PlayRequest {
 // nothing and remembers what it was asked to play. Sources stop their voices when they are
 // deactivated or destroyed, so a mixer stays installed until the world's objects are gone (or
 // is removed first).
+// A sound at a place in the world rather than on a source: where it is, how much of it is placed
+// (0 flat, 1 fully placed), its pitch and the distances (metres) between which it fades.
+struct SoundPlacement {
+    Vec3 position;
+    float blend = 1;
+    float pitch = 1;
+    float minDistance = 1;
+    float maxDistance = 500;
+};
+
 class Mixer {
 public:
     virtual ~Mixer() = default;
 
     // Starts a voice; the empty id when it cannot (no clip, no free channel: logged).
     virtual VoiceId play(const PlayRequest& request) = 0;
+    // A sound placed in the world. The recording keeps the placement; the sound device plays it
+    // flat, at its volume.
+    virtual VoiceId playAt(const PlayRequest& request, const SoundPlacement& /*placement*/) { return play(request); }
     // Ids of voices that ended already, or of another mixer, are ignored.
     virtual void stop(VoiceId voice) = 0;
     virtual void setVolume(VoiceId voice, float volume) = 0;

@@ -10,7 +10,7 @@ namespace zandor {
 
 RecordingMixer::RecordingMixer(std::function<double()> clock) : m_clock(std::move(clock)) {}
 
-VoiceId RecordingMixer::play(const PlayRequest& request) {
+VoiceId RecordingMixer::start(const PlayRequest& request, const std::optional<SoundPlacement>& placement) {
     if (!request.clip) {
         Log::write("Audio: " + request.sourceName() + " asked to play no clip");
         return {};
@@ -25,6 +25,7 @@ VoiceId RecordingMixer::play(const PlayRequest& request) {
     event.oneShot = request.oneShot;
     event.volume = std::clamp(request.volume, 0.0f, 1.0f);
     event.time = now();
+    event.placement = placement;
     double endsAt =
         request.loop ? std::numeric_limits<double>::infinity() : event.time + request.clip->duration();
     m_voices.push_back({event, endsAt});

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@ struct SoundEvent {
     bool oneShot = false;
     float volume = 1.0f;  // when it started
     double time = 0;      // [s] on the mixer's clock
+    std::optional<SoundPlacement> placement;   // a sound placed in the world
 };
 
 // The mixer of headless runs and tests: plays nothing and records every start and every stop of
@@ -40,7 +42,10 @@ public:
     // slowed by the time scale). Without one, time stands still until advance() moves it.
     explicit RecordingMixer(std::function<double()> clock = {});
 
-    VoiceId play(const PlayRequest& request) override;
+    VoiceId play(const PlayRequest& request) override { return start(request, std::nullopt); }
+    VoiceId playAt(const PlayRequest& request, const SoundPlacement& placement) override {
+        return start(request, placement);
+    }
     void stop(VoiceId voice) override;
     void setVolume(VoiceId voice, float volume) override;
     bool isPlaying(VoiceId voice) const override;
@@ -65,6 +70,7 @@ private:
         SoundEvent start;
         double endsAt;  // +infinity for a loop
     };
+    VoiceId start(const PlayRequest& request, const std::optional<SoundPlacement>& placement);
     double now() const { return m_clock ? m_clock() : m_ownTime; }
     const Voice* findSounding(VoiceId voice) const;
     void record(const SoundEvent& event);

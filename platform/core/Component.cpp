@@ -36,7 +36,7 @@ void* Component::operator new(std::size_t size, std::align_val_t alignment) {
 
 void Component::operator delete(void* p, std::size_t size) noexcept {
     if (fitsPool(size)) ComponentPool::release(p);
-    else ::operator delete(p, size);
+    else ::operator delete(p);  // the unsized form: clang declares the sized one only on request
 }
 
 void Component::operator delete(void* p, ComponentPool&) noexcept {
@@ -44,8 +44,8 @@ void Component::operator delete(void* p, ComponentPool&) noexcept {
     else ::operator delete(p);
 }
 
-void Component::operator delete(void* p, std::size_t size, std::align_val_t alignment) noexcept {
-    ::operator delete(p, size, alignment);
+void Component::operator delete(void* p, std::size_t, std::align_val_t alignment) noexcept {
+    ::operator delete(p, alignment);
 }
 
 Transform& Component::transform() const { return m_object->transform(); }

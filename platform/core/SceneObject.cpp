@@ -66,6 +66,21 @@ void SceneObject::setParent(SceneObject* parent) {
     if (wasActive != activeInTree()) m_world->objectActiveChanged(*this);
 }
 
+void SceneObject::setParentKeepingWorldPose(SceneObject* parent) {
+    Transform& t = transform();
+    Vec3 position = t.position();
+    Quat rotation = t.rotation();
+    Vec3 scale = t.lossyScale();
+    SceneObject* before = m_parent;
+    setParent(parent);
+    if (m_parent == before && parent != before) return;   // refused
+    t.setPosition(position);
+    t.setRotation(rotation);
+    Vec3 parentScale = m_parent ? m_parent->transform().lossyScale() : Vec3{1, 1, 1};
+    auto over = [](float s, float p) { return p != 0 ? s / p : s; };
+    t.localScale = {over(scale.x, parentScale.x), over(scale.y, parentScale.y), over(scale.z, parentScale.z)};
+}
+
 SceneObject& SceneObject::root() {
     SceneObject* o = this;
     while (o->m_parent) o = o->m_parent;

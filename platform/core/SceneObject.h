@@ -39,6 +39,9 @@ public:
     SceneObject* findDescendant(std::string_view relativePath) const;
     // Moves this object under `parent` (nullptr: a root of the scene), keeping its local pose.
     void setParent(SceneObject* parent);
+    // The same, keeping where it is in the world instead: its local pose becomes its world pose
+    // seen from the new parent (scale as far as a parent's rotation lets it be kept).
+    void setParentKeepingWorldPose(SceneObject* parent);
     SceneObject& root();
     std::string path() const;   // "/Root/Child"
 

@@ -1,11 +1,13 @@
 #include "platform/host/RecordingHost.h"
 
+#include <iterator>
 #include <utility>
 
 namespace zandor {
 
 bool RecordingHost::callStatic(std::string_view className, std::string_view method,
                                std::span<const HostArgument> arguments) {
+    if (m_host && !m_host->callStatic(className, method, arguments)) return false;
     m_calls.push_back({std::string(className), std::string(method), {arguments.begin(), arguments.end()}});
     return true;
 }
@@ -13,10 +15,25 @@ bool RecordingHost::callStatic(std::string_view className, std::string_view meth
 std::optional<int> RecordingHost::queryActivity(std::string_view method) {
     m_calls.push_back({"", std::string(method), {}});
     auto found = m_answers.find(method);
-    return found == m_answers.end() ? std::nullopt : found->second;
+    if (found != m_answers.end()) return found->second;
+    return m_host ? m_host->queryActivity(method) : std::nullopt;
 }
 
-void RecordingHost::takeMessages(std::vector<HostMessage>& into) { m_messages.takeAll(into); }
+void RecordingHost::takeMessages(std::vector<HostMessage>& into) {
+    if (!m_host) {
+        m_messages.takeAll(into);
+        return;
+    }
+    m_host->takeMessages(into);
+    m_messages.takeAll(m_sent);
+    into.insert(into.end(), std::make_move_iterator(m_sent.begin()), std::make_move_iterator(m_sent.end()));
+    m_sent.clear();
+}
+
+void RecordingHost::passTo(std::unique_ptr<NativeBridge> host) {
+    m_host = std::move(host);
+    m_answers.clear();
+}
 
 void RecordingHost::answer(const std::string& method, std::optional<int> value) {
     m_answers[method] = value;

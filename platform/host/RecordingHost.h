@@ -4,6 +4,7 @@
 #include "platform/host/NativeBridge.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +16,10 @@ namespace zandor {
 // answers queries with what it was told (a query it was told nothing about fails), and sends the
 // messages it is told to send. Answers are kept until changed, so one given before the first
 // scene load is there for the first query.
+//
+// In front of a real host (passTo), it passes every call and query on and records a call only
+// when that host made it, so a script checks what really reached the host; a query answers what
+// the host says unless the script answered it since. Messages come from both.
 class RecordingHost final : public NativeBridge {
 public:
     struct Call {
@@ -32,6 +37,8 @@ public:
     void answer(const std::string& method, std::optional<int> value);
     // Queued for the start of the next frame.
     void send(HostMessage message);
+    // From now on calls and queries go on to `host`; the answers given so far are forgotten.
+    void passTo(std::unique_ptr<NativeBridge> host);
 
     // Calls since the last clear, oldest first. Queries are recorded too, with no arguments.
     const std::vector<Call>& calls() const { return m_calls; }
@@ -44,6 +51,8 @@ private:
     std::vector<Call> m_calls;
     std::map<std::string, std::optional<int>, std::less<>> m_answers;
     HostMessageQueue m_messages;
+    std::unique_ptr<NativeBridge> m_host;
+    std::vector<HostMessage> m_sent;   // reused: the script's messages on their way behind the host's
 };
 
 }  // namespace zandor

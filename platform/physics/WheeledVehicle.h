@@ -41,7 +41,7 @@ public:
     std::vector<Wheel> wheels;
     float engineForce = 0;   // N, shared by the driven wheels (all wheels when none is); < 0 reverses
     float brakeForce = 0;    // N, shared by all wheels; >= 0
-    float steering = 0;      // radians, applied to the steered wheels; > 0 turns left
+    float steering = 0;      // radians, applied to the steered wheels; > 0 turns right (towards +x)
     float holdSpeed = 0.3f;  // m/s: below it, without engine force, the vehicle is parked
 
     float speed() const;     // m/s along the chassis's forward axis

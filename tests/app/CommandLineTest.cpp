@@ -17,6 +17,8 @@ TEST(CommandLine, FlagsAndValuesAreRead) {
     EXPECT_EQ(parsed.options.scene, "Loading 1");
     EXPECT_EQ(parsed.options.dataDir, "/tmp/x");
     EXPECT_EQ(parsed.options.script, "a.scenario");
+    EXPECT_FALSE(parsed.options.jvmHost);
+    EXPECT_TRUE(parseCommandLine({"--host", "jvm"}).options.jvmHost);
 }
 
 TEST(CommandLine, AutoplayTakesARangeOfLevels) {
@@ -55,6 +57,7 @@ TEST(CommandLine, BadCommandLinesSayWhatIsWrong) {
                           Case{{"--script", "--headless"}, "--script needs a value"},
                           Case{{"--frames", "-3"}, "--frames needs a number from 0 to 10000000, not '-3'"},
                           Case{{"--seed", "12abc"}, "--seed needs a number of 0 or more, not '12abc'"},
+                          Case{{"--host", "phone"}, "--host needs jvm, not 'phone'"},
                           Case{{"headless"}, "unknown option headless"}}) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(parseCommandLine(c.args).error, c.error);

@@ -7,9 +7,11 @@
 
 #include "app/Game.h"
 #include "game/enemies/TerroristAI.h"
+#include "game/player/WeaponPickup.h"
 #include "game/progression/GameData.h"
 #include "game/progression/GameplayController.h"
 #include "platform/core/SceneObject.h"
+#include "platform/kits/shooter/EnemyDamage.h"
 #include "platform/nav/LevelNavigation.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
@@ -96,6 +98,48 @@ TEST(Levels, EveryTerroristStandsOnTheMeshAndCanReachThePlayersStart) {
         }
     }
     EXPECT_EQ(levels, 15);
+    std::error_code ignored;
+    std::filesystem::remove_all(cache, ignored);
+}
+
+// The weapons lying in each level: a few, each giving a weapon of the inventory, each at rest where
+// it was placed once physics has had two seconds (a pickup placed inside something is thrown
+// out, one placed over a gap falls). On sniper levels nothing gives or drops a rifle, which would
+// break the level's bullet budget.
+TEST(Levels, EveryPickupLiesWhereItWasPlacedAndSniperLevelsOfferNoRifle) {
+    auto cache = std::filesystem::temp_directory_path() / ("zandor-pickups-test-" + std::to_string(::getpid()));
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    Game game({Game::findContent(std::nullopt), std::nullopt, true});
+    ASSERT_TRUE(game.ready());
+    constexpr int kSniperRifle = 7;
+    for (int level = 0; level < 15; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        preferences().setInt("SelectedLevel", level);
+        ASSERT_TRUE(game.world().loadScene("ZandorGame"));
+        game.step(1.0 / 60);
+        game.step(1.0 / 60);
+        std::vector<std::pair<WeaponPickup*, Vec3>> placed;
+        for (WeaponPickup* pickup : game.world().findAll<WeaponPickup>())
+            placed.emplace_back(pickup, pickup->transform().position());
+        EXPECT_GE(placed.size(), 1u);
+        EXPECT_LE(placed.size(), 4u);
+        for (int frame = 0; frame < 120; ++frame) game.step(1.0 / 60);
+        const bool sniper = GameData::Instance->getSelectedLevel(0, level).isSniperLevel;
+        for (auto [pickup, at] : placed) {
+            SCOPED_TRACE(pickup->object().path());
+            ASSERT_TRUE(pickup->isLive());
+            EXPECT_TRUE(pickup->weaponObj) << "gives no weapon of the inventory";
+            const Vec3 now = pickup->transform().position();
+            EXPECT_LT(distance(now, at), 0.35f) << "moved from (" << at.x << ", " << at.y << ", " << at.z << ") to ("
+                                                << now.x << ", " << now.y << ", " << now.z << ")";
+            if (sniper) {
+                EXPECT_NE(pickup->weaponNumber, kSniperRifle);
+            }
+        }
+        if (!sniper) continue;
+        for (EnemyDamage* enemy : game.world().findAll<EnemyDamage>())
+            EXPECT_EQ(enemy->gunTemplate, "") << enemy->object().path() << " drops a rifle";
+    }
     std::error_code ignored;
     std::filesystem::remove_all(cache, ignored);
 }

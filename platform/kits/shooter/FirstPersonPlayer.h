@@ -9,7 +9,7 @@
 
 namespace zandor {
 
-class AudioClip;
+struct AudioClip;
 class Camera;
 class CharacterMover;
 class Image;

@@ -5,6 +5,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/kits/shooter/WeaponInventory.h"
 
 namespace zandor {
 
@@ -29,6 +30,11 @@ void LookController::setSensitivity(float value) {
 Transform* LookController::bodyTransform() const {
     if (Transform* b = body.get()) return b;
     return transform().parent();
+}
+
+WeaponInventory* LookController::inventory() const {
+    if (SceneObject* carrier = weaponObject.get()) return carrier->getComponent<WeaponInventory>();
+    return object().findInChildren<WeaponInventory>(true);
 }
 
 void LookController::onStart() {
@@ -82,6 +88,7 @@ void LookController::describe(TypeBuilder<LookController>& type) {
         .field("minPitch", &LookController::minPitch)
         .field("maxPitch", &LookController::maxPitch)
         .field("body", &LookController::body)
+        .field("weaponObject", &LookController::weaponObject)
         .property<Vec3>("touchLook", [](const LookController& l) { return toVec3(l.touchLook()); },
                         [](LookController& l, Vec3 v) { l.setTouchLook(toVec2(v)); })
         .method("setSensitivity", &LookController::setSensitivity)

@@ -5,6 +5,8 @@
 
 namespace zandor {
 
+class WeaponInventory;
+
 // Turns the player's view from touch-look input: a drag's horizontal part turns the body (yaw),
 // its vertical part tilts the view (pitch, limited to [minPitch, maxPitch]). It sits on the view
 // (the camera's object); the body it turns is `body`, its parent's transform when unset.
@@ -13,6 +15,9 @@ namespace zandor {
 // is stored divided by 10 and applied every frame, times turnDegrees and the current sensitivity, but only
 // while aiming is allowed (while a finger drags the look area). While the player aims down the
 // sights the turn is slower by `aimSensitivityFactor`.
+//
+// It is the main camera's controller, and holds the object carrying the player's weapon inventory
+// (`weaponObject`), through which pickups reach the inventory.
 class LookController final : public Component {
 public:
     bool aimAllowed = false;
@@ -24,6 +29,10 @@ public:
     float minPitch = -80;              // degrees; negative looks up
     float maxPitch = 80;
     Ref<Transform> body;
+    Ref<SceneObject> weaponObject;     // carries the WeaponInventory; the first one below the view when unset
+
+    // The inventory of `weaponObject`, or the first one below the view; nullptr when there is none.
+    WeaponInventory* inventory() const;
 
     void setTouchLook(Vec2 input) { m_touchLook = input / 10; }
     Vec2 touchLook() const { return m_touchLook; }

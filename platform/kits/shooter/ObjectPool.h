@@ -8,6 +8,8 @@
 
 namespace zandor {
 
+class ArrowProjectile;
+class BulletHole;
 class Effect;
 class Explosive;
 
@@ -16,13 +18,17 @@ enum class EffectStyle { MuzzleFlash, Tracer, Impact, Explosion };
 inline constexpr int kEffectStyleCount = 4;
 
 // Keeps the short-lived objects of the weapons made in advance, so steady play creates and
-// destroys nothing: a ring of effects per style, where each new one reuses the oldest, and a
-// stock of grenades that are taken when thrown and given back when they go off. Found by type;
-// the weapon inventory makes one when the scene has none.
+// destroys nothing: a ring of effects per style, where each new one reuses the oldest, a stock of
+// grenades that are taken when thrown and given back when they go off, and rings of bullet holes
+// and arrows, which hang on what they strike until they are reused (the oldest first) or given
+// back. One that went with what it hung on is made again when its turn comes. Found by type; the
+// weapon inventory makes one when the scene has none.
 class ObjectPool final : public Component {
 public:
     int effectsPerStyle = 48;   // a ring of this many effects per style, made on creation
     int grenades = 6;           // grenades in stock, made on creation
+    int bulletHoles = 48;       // a ring of this many, made on creation
+    int arrows = 12;            // a ring of this many, made on creation
 
     // Shows an effect of the style at the pose, restarted; the oldest of its ring.
     Effect& spawnEffect(EffectStyle style, Vec3 position, Quat rotation = {});
@@ -33,6 +39,13 @@ public:
 
     int grenadesInStock() const;
 
+    // A bullet hole at `point` on a surface facing `normal`, hung on `on` (nullptr: the world)
+    // so that it moves with it: the holder of the oldest mark of the ring, placed and active.
+    BulletHole& placeBulletHole(Vec3 point, Vec3 normal, SceneObject* on);
+    // The oldest arrow of the ring, placed at `position`, loosed from whatever held it and ready
+    // to be launched.
+    ArrowProjectile& takeArrow(Vec3 position);
+
     static void describe(TypeBuilder<ObjectPool>& type);
 
 protected:
@@ -41,6 +54,8 @@ protected:
 private:
     void makeEffects(EffectStyle style);
     void makeGrenades();
+    BulletHole& makeBulletHole();
+    ArrowProjectile& makeArrow();
 
     struct Ring {
         std::vector<Ref<Effect>> effects;
@@ -48,6 +63,10 @@ private:
     };
     std::array<Ring, kEffectStyleCount> m_rings;
     std::vector<Ref<Explosive>> m_grenades;
+    std::vector<Ref<BulletHole>> m_holes;
+    std::size_t m_nextHole = 0;
+    std::vector<Ref<ArrowProjectile>> m_arrows;
+    std::size_t m_nextArrow = 0;
 };
 
 }  // namespace zandor

@@ -36,6 +36,16 @@ public:
     // "folder/name" of the crosshair shown while it is targeted; empty keeps the usual one.
     virtual const std::string& pickupReticle() const = 0;
     virtual void pickUp() = 0;
+    // A pickup dropped by a killed enemy lies for `seconds` of game time, then goes. Pickups
+    // that never go by themselves ignore it.
+    virtual void startStayTime(float /*seconds*/) {}
+};
+
+// An enemy of the game, as the kit's enemy damage component sees it: whether it has died.
+class EnemyDeathHook {
+public:
+    virtual ~EnemyDeathHook() = default;
+    virtual bool enemyIsDead() const = 0;
 };
 
 // Hears of every weapon the inventory drops into the world, to make it something that can be

@@ -1,6 +1,9 @@
 #include "platform/kits/shooter/ShooterKitTypes.h"
 
 #include "platform/core/Reflection.h"
+#include "platform/kits/shooter/ArrowProjectile.h"
+#include "platform/kits/shooter/BulletHole.h"
+#include "platform/kits/shooter/EnemyDamage.h"
 #include "platform/kits/shooter/Explosive.h"
 #include "platform/kits/shooter/FirstPersonPlayer.h"
 #include "platform/kits/shooter/LookController.h"
@@ -19,6 +22,9 @@ void registerShooterKitTypes(TypeRegistry& registry) {
     registry.registerComponent<Explosive>();
     registry.registerComponent<ObjectPool>();
     registry.registerComponent<WeaponViewMotion>();
+    registry.registerComponent<EnemyDamage>();
+    registry.registerComponent<BulletHole>();
+    registry.registerComponent<ArrowProjectile>();
 }
 
 }  // namespace zandor

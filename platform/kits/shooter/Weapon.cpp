@@ -8,6 +8,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/kits/shooter/ArrowProjectile.h"
 #include "platform/kits/shooter/ObjectPool.h"
 #include "platform/kits/shooter/ShooterHooks.h"
 #include "platform/physics/Collider.h"
@@ -20,20 +21,20 @@ namespace {
 
 constexpr float kRadians = 3.14159265358979f / 180.0f;
 
-//  name                 kind                 dmg rate   pel spread range clip max reload zoom scope drop count sound
+//  name                 kind                 dmg rate   pel spread range clip max reload zoom scope drop count sound arrow
 constexpr WeaponStats kStandard[kStandardWeaponCount] = {
-    {"Pistol",       WeaponKind::Firearm, 25, 4, 1, 1.2f, 60,  12, 120, 1.4f, 50, false, false, true, "pistol_shot"},
-    {"Revolver",     WeaponKind::Firearm, 50, 2, 1, 0.8f, 70,  6,  48,  2.4f, 48, false, true,  true, "pistol_shot"},
-    {"SMG",          WeaponKind::Firearm, 20, 12,  1, 3.0f, 45,  32, 256, 1.8f, 50, false, true,  true, "rifle_shot"},
-    {"Shotgun",      WeaponKind::Firearm, 18, 1.2f, 8, 5.0f, 30,  8,  40,  2.8f, 50, false, true,  true, "shotgun_shot"},
-    {"MP5",          WeaponKind::Firearm, 22, 13,  1, 2.0f, 60,  30, 240, 2.0f, 45, false, true,  true, "rifle_shot"},
-    {"AK-47",        WeaponKind::Firearm, 35, 10,  1, 2.2f, 100, 30, 210, 2.4f, 40, false, true,  true, "rifle_shot"},
-    {"M4 Rifle",     WeaponKind::Firearm, 32, 11,  1, 1.6f, 110, 30, 210, 2.2f, 35, false, true,  true, "rifle_shot"},
-    {"Sniper Rifle", WeaponKind::Firearm, 50, 0.8f, 1, 0.1f, 300, 5,  30,  3.0f, 15, true,  true,  true, "sniper_shot"},
+    {"Pistol",       WeaponKind::Firearm, 25, 4, 1, 1.2f, 60,  12, 120, 1.4f, 50, false, false, true, "pistol_shot", 0},
+    {"Revolver",     WeaponKind::Firearm, 50, 2, 1, 0.8f, 70,  6,  48,  2.4f, 48, false, true,  true, "pistol_shot", 0},
+    {"Crossbow",     WeaponKind::Firearm, 90, 0.8f, 1, 0.3f, 60,  1,  20,  1.2f, 40, false, true,  true, "crossbow_shot", 55},
+    {"Shotgun",      WeaponKind::Firearm, 18, 1.2f, 8, 5.0f, 30,  8,  40,  2.8f, 50, false, true,  true, "shotgun_shot", 0},
+    {"MP5",          WeaponKind::Firearm, 22, 13,  1, 2.0f, 60,  30, 240, 2.0f, 45, false, true,  true, "rifle_shot", 0},
+    {"AK-47",        WeaponKind::Firearm, 35, 10,  1, 2.2f, 100, 30, 210, 2.4f, 40, false, true,  true, "rifle_shot", 0},
+    {"M4 Rifle",     WeaponKind::Firearm, 32, 11,  1, 1.6f, 110, 30, 210, 2.2f, 35, false, true,  true, "rifle_shot", 0},
+    {"Sniper Rifle", WeaponKind::Firearm, 50, 0.8f, 1, 0.1f, 300, 5,  30,  3.0f, 15, true,  true,  true, "sniper_shot", 0},
 };
 
 constexpr WeaponStats kGrenade{"Grenade", WeaponKind::Grenade, 150, 1, 1, 0, 20, 1, 5, 0, 60, false, false, false,
-                               "grenade_throw"};
+                               "grenade_throw", 0};
 
 // A direction inside the cone of `spreadDegrees` around `rotation`'s forward, evenly over its area.
 Vec3 spreadDirection(Quat rotation, float spreadDegrees) {
@@ -87,6 +88,7 @@ void Weapon::apply(const WeaponStats& s) {
     droppable = s.droppable;
     countsTowardsTotal = s.countsTowardsTotal;
     fireSound = s.fireSound;
+    arrowSpeed = s.arrowSpeed;
 }
 
 void Weapon::onCreate() { loadSounds(); }
@@ -167,6 +169,14 @@ void Weapon::fire(const Transform& eye, const SceneObject* shooter, bool aiming)
     Vec3 muzzle = origin + rotation * muzzleOffset;
     if (effects) effects->spawnEffect(EffectStyle::MuzzleFlash, muzzle, rotation);
     float cone = aiming ? spread * aimedSpreadFactor : spread;
+    if (arrowSpeed > 0) {
+        if (effects) {
+            ArrowProjectile& arrow = effects->takeArrow(muzzle);
+            arrow.damage = damage;
+            arrow.launch(spreadDirection(rotation, cone) * arrowSpeed, shooter);
+        }
+        return;
+    }
     for (int i = 0; i < std::max(pellets, 1); ++i)
         firePellet(physics, effects, origin, spreadDirection(rotation, cone), shooter, i == 0, muzzle);
 }
@@ -182,10 +192,16 @@ void Weapon::firePellet(PhysicsWorld* physics, ObjectPool* effects, Vec3 origin,
     Vec3 end = hit ? hit->point : origin + direction * range;
     if (effects && drawTracer) effects->spawnEffect(EffectStyle::Tracer, muzzle, Quat::lookAlong(normalized(end - muzzle)));
     if (!hit) return;
-    if (Collider* collider = hit->collider.get())
-        if (auto* relay = findHook<HitRelay>(collider->object())) relay->applyHit(damage, direction);
-    // The impact: a puff where the bullet struck, and everything hittable near it hears it.
-    if (effects) effects->spawnEffect(EffectStyle::Impact, hit->point + hit->normal * 0.02f);
+    HitRelay* relay = nullptr;
+    Collider* collider = hit->collider.get();
+    if (collider) relay = findHook<HitRelay>(collider->object());
+    if (relay) relay->applyHit(damage, direction);
+    // The impact: a puff where the bullet struck, a hole in what does not bleed or blow up (and
+    // goes with it), and everything hittable near it hears it.
+    if (effects) {
+        effects->spawnEffect(EffectStyle::Impact, hit->point + hit->normal * 0.02f);
+        if (collider && !relay) effects->placeBulletHole(hit->point, hit->normal, &collider->object());
+    }
     if (physics) alertRelaysAround(*physics, hit->point, kGunfireAlertRadius, m_nearby);
 }
 
@@ -202,6 +218,7 @@ void Weapon::describe(TypeBuilder<Weapon>& type) {
         .field("countsTowardsTotal", &Weapon::countsTowardsTotal)
         .field("meleeSwingDelay", &Weapon::meleeSwingDelay)
         .field("dropWillDuplicate", &Weapon::dropWillDuplicate)
+        .field("pickupTemplate", &Weapon::pickupTemplate)
         .field("kind", &Weapon::kind)
         .field("fireRate", &Weapon::fireRate)
         .field("reloadTime", &Weapon::reloadTime)
@@ -213,6 +230,7 @@ void Weapon::describe(TypeBuilder<Weapon>& type) {
         .field("zoomFieldOfView", &Weapon::zoomFieldOfView)
         .field("scope", &Weapon::scope)
         .field("muzzleOffset", &Weapon::muzzleOffset)
+        .field("arrowSpeed", &Weapon::arrowSpeed)
         .field("fireSound", &Weapon::fireSound)
         .field("reloadSound", &Weapon::reloadSound)
         .field("emptySound", &Weapon::emptySound)

@@ -34,9 +34,10 @@ struct WeaponStats {
     bool droppable = true;
     bool countsTowardsTotal = true;
     const char* fireSound = "pistol_shot";
+    float arrowSpeed = 0;       // m/s; above 0 it looses arrows instead of firing bullets
 };
 
-// The standard loadout, by weapon number: 0 pistol, 1 revolver, 2 SMG, 3 shotgun, 4 MP5,
+// The standard loadout, by weapon number: 0 pistol, 1 revolver, 2 crossbow, 3 shotgun, 4 MP5,
 // 5 AK-47, 6 M4 rifle, 7 sniper rifle. Body shots do 20 to 50 so that a head shot, which the
 // game rates above full health, stays the thing to aim for.
 inline constexpr int kStandardWeaponCount = 8;
@@ -67,6 +68,7 @@ public:
     bool countsTowardsTotal = true;
     float meleeSwingDelay = 0;    // 0 for firearms
     bool dropWillDuplicate = false;
+    std::string pickupTemplate;   // the pickup that a drop of this weapon throws into the world
 
     // --- handling -------------------------------------------------------------------------------
     WeaponKind kind = WeaponKind::Firearm;
@@ -80,6 +82,7 @@ public:
     float zoomFieldOfView = 45;
     bool scope = false;
     Vec3 muzzleOffset{0.12f, -0.1f, 0.6f};   // from the eye, in its frame (m)
+    float arrowSpeed = 0;   // m/s; above 0 each shot looses an arrow of the pool instead of a bullet
     std::string fireSound = "pistol_shot";
     std::string reloadSound = "reload";
     std::string emptySound = "empty_click";

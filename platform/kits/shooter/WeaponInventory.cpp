@@ -1,17 +1,22 @@
 #include "platform/kits/shooter/WeaponInventory.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/data/SceneFiles.h"
 #include "platform/kits/shooter/Explosive.h"
+#include "platform/kits/shooter/LookController.h"
 #include "platform/kits/shooter/ObjectPool.h"
 #include "platform/kits/shooter/ShooterHooks.h"
 #include "platform/kits/shooter/Weapon.h"
 #include "platform/kits/shooter/WeaponViewMotion.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Model.h"
 
@@ -22,6 +27,10 @@ namespace {
 constexpr float kThrowSpeed = 15;     // m/s along the view
 constexpr float kThrowLift = 3;       // m/s upwards on top
 constexpr float kThrowRecovery = 0.25f;
+constexpr float kDropReach = 1.2f;       // m in front of the player
+constexpr float kDropHeight = 0.4f;      // m above the player's origin
+constexpr float kDropThrowSpeed = 2.5f;  // m/s along the player's facing
+constexpr float kDropLift = 1.5f;        // m/s upwards on top
 
 // A weapon object, inactive until it is taken in hand.
 Weapon& makeWeapon(World& world, SceneObject& parent, const WeaponStats& stats, int number) {
@@ -44,6 +53,10 @@ void WeaponInventory::buildLoadout() {
     for (int i = 0; i < kStandardWeaponCount; ++i) {
         Weapon& weapon = makeWeapon(world(), object(), standardWeapon(i), i);
         if (i < static_cast<int>(weaponModels.size())) showInView(weapon, weaponModels[static_cast<std::size_t>(i)]);
+        if (i < static_cast<int>(pickupTemplates.size())) weapon.pickupTemplate = pickupTemplates[static_cast<std::size_t>(i)];
+        // A weapon comes loaded, so one taken from a pickup can fire at once.
+        weapon.bulletsLeft = weapon.bulletsPerClip;
+        weapon.ammo = std::min(weapon.bulletsPerClip * 2, weapon.maxAmmo);
         weaponOrder.emplace_back(&weapon.object());
     }
     Weapon& pistol = *weaponAt(0);
@@ -81,6 +94,14 @@ void WeaponInventory::onStart() {
     if (!playerObject) playerObject = &object().root();
     if (!playerCapsule && playerObject) playerCapsule = playerObject->getComponent<CapsuleCollider>();
     recount();
+}
+
+WeaponInventory* WeaponInventory::ofMainCamera(const World& world) {
+    SceneObject* view = world.findWithTag("MainCamera");
+    if (!view)
+        if (Camera* rendering = Camera::current(world)) view = &rendering->object();
+    LookController* controller = view ? view->getComponent<LookController>() : nullptr;
+    return controller ? controller->inventory() : nullptr;
 }
 
 Weapon* WeaponInventory::weaponAt(int index) const {
@@ -172,23 +193,40 @@ void WeaponInventory::dropWeapon(int index) {
     // A weapon that came from a pickup that stays where it is would be there twice.
     bool duplicates = w->dropWillDuplicate;
     w->dropWillDuplicate = false;
-    if (!duplicates) {
-        SceneObject* player = playerObject ? playerObject.get() : &object().root();
-        Transform& at = player->transform();
-        SceneObject& dropped = world().createObject(w->displayName);
-        dropped.transform().setPosition(at.position() + at.forward() * 1.2f);
-        dropped.transform().setRotation(at.rotation());
-        dropped.transform().localScale = {0.12f, 0.15f, 0.7f};
-        dropped.addComponent<MeshRenderer>().color = {0.15f, 0.15f, 0.17f, 1};
-        dropped.addComponent<BoxCollider>();
-        for (WeaponDropListener* listener : world().findAll<WeaponDropListener>())
-            listener->onWeaponDropped(dropped, w->weaponNumber);
-    }
+    if (!duplicates)
+        if (SceneObject* dropped = throwIntoWorld(*w))
+            for (WeaponDropListener* listener : world().findAll<WeaponDropListener>())
+                listener->onWeaponDropped(*dropped, w->weaponNumber);
     if (index == currentWeapon) {
         currentWeapon = nextOwnedWeapon();
         showOnly(currentWeapon);
     }
     recount();
+}
+
+SceneObject* WeaponInventory::throwIntoWorld(const Weapon& weapon) {
+    SceneObject* player = playerObject ? playerObject.get() : &object().root();
+    const Transform& at = player->transform();
+    const Vec3 forward = normalized(Vec3{at.forward().x, 0, at.forward().z});
+    const Vec3 from = at.position() + forward * kDropReach + Vec3{0, kDropHeight, 0};
+    SceneObject* dropped = nullptr;
+    if (!weapon.pickupTemplate.empty()) {
+        if (SceneFiles* content = world().service<SceneFiles>())
+            dropped = content->instantiate(world(), weapon.pickupTemplate, nullptr, from, at.rotation());
+        else
+            Log::write(object().path() + ": no content to make " + weapon.pickupTemplate + " from; " +
+                       weapon.displayName + " is dropped as a plain box");
+    }
+    if (!dropped) {
+        dropped = &world().createObject(weapon.displayName);
+        dropped->transform().setPosition(from);
+        dropped->transform().setRotation(at.rotation());
+        dropped->transform().localScale = {0.12f, 0.15f, 0.7f};
+        dropped->addComponent<MeshRenderer>().color = {0.15f, 0.15f, 0.17f, 1};
+        dropped->addComponent<BoxCollider>();
+    }
+    if (auto* body = dropped->getComponent<RigidBody>()) body->setVelocity(forward * kDropThrowSpeed + Vec3{0, kDropLift, 0});
+    return dropped;
 }
 
 int WeaponInventory::recount() {
@@ -211,6 +249,7 @@ void WeaponInventory::describe(TypeBuilder<WeaponInventory>& type) {
         .field("playerCapsule", &WeaponInventory::playerCapsule)
         .field("weaponModels", &WeaponInventory::weaponModels)
         .field("grenadeModel", &WeaponInventory::grenadeModel)
+        .field("pickupTemplates", &WeaponInventory::pickupTemplates)
         .field("heldPosition", &WeaponInventory::heldPosition)
         .method("dropWeapon", &WeaponInventory::dropWeapon)
         .method("recount", &WeaponInventory::recount);

@@ -16,7 +16,7 @@ class Weapon;
 //
 // Weapons that are not in hand have their objects deactivated. With `buildStandardWeapons` and
 // an empty list it makes the standard loadout as its own children on creation: the pistol (owned,
-// a full clip) at 0, then the revolver, SMG, shotgun, MP5, AK-47, M4 rifle and sniper rifle (not
+// a full clip) at 0, then the revolver, crossbow, shotgun, MP5, AK-47, M4 rifle and sniper rifle (not
 // owned), and the grenade weapon (not owned). It also makes the world's ObjectPool when there is
 // none. A weapon it builds is drawn in view when `weaponModels` names a model for its number
 // (`grenadeModel` for the grenade): the model held at `heldPosition` below the inventory's object
@@ -35,7 +35,13 @@ public:
     Ref<CapsuleCollider> playerCapsule;
     std::vector<std::string> weaponModels;   // by weapon number: content/models/<name>.json
     std::string grenadeModel;
+    std::vector<std::string> pickupTemplates;   // by weapon number: the pickup its drop throws
     Vec3 heldPosition{0.2f, -0.22f, 0.4f};   // where a model is held, below the inventory's object
+
+    // The inventory that the main camera's controller holds: the camera tagged "MainCamera" (or,
+    // without one, the camera that renders), its LookController's weapon object. Nullptr when any
+    // of them is missing.
+    static WeaponInventory* ofMainCamera(const World& world);
 
     int weaponCount() const { return static_cast<int>(weaponOrder.size()); }
     // The Weapon at the index, or nullptr outside the list or without one.
@@ -56,8 +62,10 @@ public:
     // Throws a grenade from `eye` along its forward, as a step routine of the inventory: false
     // when none is owned, none is left, or one is on its way already.
     bool throwGrenade(Transform& eye);
-    // The weapon at the index stops being owned and a copy of it lands in front of the player,
-    // told to every WeaponDropListener; the one in hand is replaced by the next owned weapon.
+    // The weapon at the index stops being owned and is thrown into the world in front of the
+    // player as an instance of its `pickupTemplate` (a plain box when it has none), told to every
+    // WeaponDropListener; the one in hand is replaced by the next owned weapon. A weapon whose
+    // dropWillDuplicate is set came from a pickup that stays where it is: it is only un-owned.
     void dropWeapon(int index);
     // Counts the owned weapons that count towards the total into totalWeapons.
     int recount();
@@ -73,6 +81,7 @@ private:
     void buildLoadout();
     void showInView(Weapon& weapon, const std::string& model) const;
     void showOnly(int index);
+    SceneObject* throwIntoWorld(const Weapon& weapon);
     Routine throwRoutine(Ref<Transform> eye);
 
     double m_switchEndsAt = -1;

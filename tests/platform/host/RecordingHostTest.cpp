@@ -41,6 +41,35 @@ TEST(RecordingHost, SentMessagesWaitToBeTakenOldestFirst) {
     EXPECT_TRUE(taken.empty());
 }
 
+TEST(RecordingHost, InFrontOfARealHostRecordsOnlyWhatThatHostMade) {
+    RecordingHost front;
+    front.answer("getGGtype", 7);
+    auto behind = std::make_unique<RecordingHost>();
+    RecordingHost& real = *behind;
+    real.answer("getGGtype", 3);
+    front.passTo(std::move(behind));
+    EXPECT_EQ(front.queryActivity("getGGtype"), 3) << "the real host answers: earlier answers are forgotten";
+    front.answer("getGGtype", 9);
+    EXPECT_EQ(front.queryActivity("getGGtype"), 9) << "a script's answer given since wins";
+    EXPECT_TRUE(front.callStatic("Host", "showBanner", {}));
+    ASSERT_EQ(real.calls().size(), 2u);
+    EXPECT_EQ(real.calls()[1].method, "showBanner");
+
+    real.send({"onVideoShow", std::nullopt});
+    front.send({"onVideoClose", std::nullopt});
+    std::vector<HostMessage> taken;
+    front.takeMessages(taken);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].method, "onVideoShow");
+    EXPECT_EQ(taken[1].method, "onVideoClose");
+
+    RecordingHost failing;
+    failing.passTo(std::make_unique<NullBridge>());
+    EXPECT_FALSE(failing.callStatic("Host", "showBanner", {}));
+    EXPECT_EQ(failing.queryActivity("getGGtype"), std::nullopt);
+    EXPECT_EQ(failing.calls().size(), 1u) << "the failed call is not recorded; the query is";
+}
+
 TEST(NullBridge, FailsEveryCallAndQueryAndSendsNothing) {
     NullBridge bridge;
     EXPECT_FALSE(bridge.callStatic("x", "showBanner", {}));

@@ -6,11 +6,14 @@
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/RecordingMixer.h"
 
+#include "platform/data/Resources.h"
+#include "platform/kits/shooter/ArrowProjectile.h"
 #include "platform/kits/shooter/FirstPersonPlayer.h"
 #include "platform/kits/shooter/Weapon.h"
 #include "platform/kits/shooter/WeaponInventory.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
+#include "platform/ui/Image.h"
 #include "tests/platform/kits/shooter/ShooterScene.h"
 
 namespace zandor {
@@ -53,6 +56,17 @@ public:
 
 private:
     std::string reticle;
+};
+
+// A weapon lying about that names a crosshair of its own.
+class MarkedPickup : public Component, public PickupHook {
+public:
+    std::string name = "AK-47";
+    std::string reticle = "test/pickup_reticle";
+    const std::string& pickupName() const override { return name; }
+    const std::string& pickupReticle() const override { return reticle; }
+    void pickUp() override {}
+    static void describe(TypeBuilder<MarkedPickup>& type) { type.named("MarkedPickup"); }
 };
 
 TEST(FirstPersonPlayer, TheMoverCarriesThePlayerOverTheGroundAndStopsItAtAWall) {
@@ -188,6 +202,29 @@ TEST(FirstPersonPlayer, AHeldButtonActsOnceWhileTheCrosshairKeepsReportingWhatIt
     p.scene.frames(2);
     EXPECT_FALSE(p.input->pickUpShown) << "out of reach";
     EXPECT_EQ(p.input->pickUpName, "");
+}
+
+// While the crosshair rests on a pickup it shows that pickup's reticle and name; on anything else,
+// an arrow freed from a pickup among them, the usual crosshair and no pick-up button.
+TEST(FirstPersonPlayer, TheCrosshairShowsAPickupsReticleAndOnlyPickupsAreOffered) {
+    auto reticle = makeSprite(std::make_shared<Texture>(), "test", "pickup_reticle");
+    Resources::global().addSprite(reticle);
+    Player p;
+    auto& mark = p.scene.world.createObject("Crosshair").addComponent<Image>();
+    p.player->crosshair = &mark;
+    auto& pickup = p.scene.box("Pickup", {0, 1, 2}, {0.5f, 0.5f, 0.5f}).object().addComponent<MarkedPickup>();
+    p.scene.frames(1);
+    EXPECT_TRUE(p.input->pickUpShown);
+    EXPECT_EQ(p.input->pickUpName, "AK-47");
+    EXPECT_EQ(mark.overrideSprite(), reticle);
+
+    p.scene.world.destroy(pickup.object());
+    SceneObject& arrow = p.scene.box("Arrow", {0, 1, 2}, {0.1f, 0.1f, 0.8f}).object();
+    arrow.addComponent<ArrowProjectile>().falling = true;
+    arrow.setTag("Usable");
+    p.scene.frames(2);
+    EXPECT_FALSE(p.input->pickUpShown) << "a freed arrow is not something to take";
+    EXPECT_EQ(mark.overrideSprite(), nullptr) << "the usual crosshair again";
 }
 
 }  // namespace
