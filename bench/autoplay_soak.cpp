@@ -1,7 +1,12 @@
 // The soak: the bot plays the whole game again and again in one process, each playthrough from
-// an empty store, and the resident memory is compared between the end of the first playthrough
-// (which fills the pools, the model and sprite caches) and the end of the last. It fails when any
-// playthrough does not complete every level or the memory grew by more than 5 %.
+// an empty store, and the resident memory is compared between the end of the warm-up and the end
+// of the last playthrough. The warm-up is the first playthrough (which fills the model and sprite
+// caches and the component pools) and one load of the game scene over itself, as a replay does:
+// the new file is checked while the old scene still stands, so the pools once hold two game
+// scenes, which a playthrough reaches only when the bot happens to replay a level. It fails when
+// any playthrough does not complete every level or the heap the program holds grew by more than
+// 5 %; the resident memory is reported beside it, as it also holds the allocator's scattered free
+// space.
 //
 //     build/default/bench/autoplay_soak [PLAYTHROUGHS]      (default 50)
 #include <charconv>
@@ -61,7 +66,7 @@ int main(int argc, char** argv) {
     Game game({Game::findContent(std::nullopt), std::nullopt, true});
     if (!game.ready()) return 1;
     const double before = residentMiB();
-    double afterFirst = 0;
+    double afterFirst = 0, heapAfterFirst = 0;
     int failures = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 1; i <= playthroughs; ++i) {
@@ -73,21 +78,33 @@ int main(int argc, char** argv) {
             ++failures;
             std::cout << out.str();
         }
+        if (i == 1) {
+            game.world().loadScene("ZandorGame");
+            game.step(HeadlessRunner::kFrameTime);
+            game.world().loadScene("ZandorGame");
+            game.step(HeadlessRunner::kFrameTime);
+        }
         const double now = residentMiB();
         int objects = 0;
         game.world().forEachObject([&](SceneObject&) { return ++objects, true; });
-        if (i == 1) afterFirst = now;
+        if (i == 1) {
+            afterFirst = now;
+            heapAfterFirst = heapInUseMiB();
+        }
         std::printf("playthrough %d: %d of %d levels completed, %d replays, %.1f s of game time; resident %.1f MiB, "
                     "heap in use %.2f MiB, %d scene objects, %zu tracked\n",
                     i, summary.levelsCompleted, summary.levelsPlanned, summary.replays, summary.gameSeconds, now, heapInUseMiB(),
                     objects, trackedCount());
         std::fflush(stdout);
     }
-    const double after = residentMiB();
+    const double after = residentMiB(), heapAfter = heapInUseMiB();
     const double growth = (after - afterFirst) / afterFirst * 100;
+    const double heapGrowth = (heapAfter - heapAfterFirst) / heapAfterFirst * 100;
     std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    std::printf("soak: %d playthroughs in %.1f s, %d failed; resident %.1f MiB before the first, %.1f MiB after it, "
-                "%.1f MiB after the last (%+.1f %%), peak %.1f MiB\n",
-                playthroughs, wall.count(), failures, before, afterFirst, after, growth, peakMiB());
-    return failures == 0 && growth <= 5 ? 0 : 1;
+    std::printf("soak: %d playthroughs in %.1f s, %d failed; resident %.1f MiB before the first, %.1f MiB after it and "
+                "the warm-up, %.1f MiB after the last (%+.1f %%), peak %.1f MiB; heap in use %.2f MiB after the "
+                "warm-up, %.2f MiB after the last (%+.1f %%)\n",
+                playthroughs, wall.count(), failures, before, afterFirst, after, growth, peakMiB(), heapAfterFirst, heapAfter,
+                heapGrowth);
+    return failures == 0 && heapGrowth <= 5 ? 0 : 1;
 }

@@ -10,6 +10,9 @@ namespace zandor {
 
 namespace {
 
+// Game time one attempt at a level may take; the longest level takes the bot about a minute.
+constexpr double kGiveUpSeconds = 240;
+
 std::string levelButton(int level) {
     char name[32];
     std::snprintf(name, sizeof name, "Levels/Level%02d", level);
@@ -42,6 +45,7 @@ void AutoplayBot::onScene(const std::string& scene) {
     m_screen.liftFingers();
     m_inLevel = false;
     m_chosen = false;
+    m_givingUp = false;
     if (scene == "MainMenu") {
         m_storeVisited = false;
         m_storeFrames = 0;
@@ -161,17 +165,23 @@ void AutoplayBot::chooseLevel() {
         return;
     }
     if (m_screen.tap(levelButton(choice))) {
+        // The same level again after giving up on it keeps its count of attempts.
+        if (choice != m_playing) m_attempt = 1;
         m_playing = choice;
-        m_attempt = 1;
         m_chosen = true;
     }
 }
 
 void AutoplayBot::cutscene() {
-    // Out of the helicopter, then the parachute; level 1 shows how to play first.
+    // Out of the helicopter, a second and a half of free fall, then the parachute; level 1
+    // shows how to play first.
+    const double now = m_game.world().time().unscaledTime();
     if (m_screen.tap("HowToPlayContinue")) return;
-    if (m_screen.tap("JumpButton")) return;
-    m_screen.tap("OpenParachuteButton");
+    if (m_screen.tap("JumpButton")) {
+        m_jumpedAt = now;
+        return;
+    }
+    if (now - m_jumpedAt > 1.5) m_screen.tap("OpenParachuteButton");
 }
 
 // --- the level ---------------------------------------------------------------------------------------
@@ -187,7 +197,7 @@ void AutoplayBot::level() {
         return;
     }
     if (m_screen.shown("Canvas/PausePanel")) {
-        m_screen.tap("PausePanel/ResumeBtn");
+        m_screen.tap(m_givingUp ? "PausePanel/HomeBtn" : "PausePanel/ResumeBtn");
         return;
     }
     if (m_screen.tap("HowToPlayContinue")) return;
@@ -200,7 +210,43 @@ void AutoplayBot::level() {
         }
         return;
     }
-    if (m_inLevel && !m_levelOver) m_fighter.frame(world, m_screen, world.time().time());
+    if (m_givingUp) {
+        m_screen.tap("HUD/PauseBtn");
+        return;
+    }
+    if (!m_inLevel || m_levelOver) return;
+    if (world.time().time() - m_fighter.tally().startTime > kGiveUpSeconds)
+        giveUp();
+    else
+        m_fighter.frame(world, m_screen, world.time().time());
+}
+
+// A player who cannot find the last soldier gives up: the pause panel's Home, and the level again
+// from the menu, as an attempt of its own.
+void AutoplayBot::giveUp() {
+    m_levelOver = true;
+    m_screen.liftFingers();
+    report("given up");
+    if (!anotherAttempt()) return;
+    m_givingUp = true;
+}
+
+bool AutoplayBot::anotherAttempt() {
+    const bool again = m_attempt <= m_plan.replaysAllowed;
+    if (reported()) {
+        if (again)
+            m_out << "; replaying (attempt " << m_attempt + 1 << " of " << m_plan.replaysAllowed + 1 << ")\n";
+        else
+            m_out << "; no replays left\n";
+    }
+    if (!again) {
+        m_failed = true;
+        finish();
+        return false;
+    }
+    ++m_attempt;
+    if (reported()) ++m_summary.replays;
+    return true;
 }
 
 void AutoplayBot::report(const char* outcome) {
@@ -245,20 +291,7 @@ void AutoplayBot::levelFailed() {
         m_levelOver = true;
         m_screen.liftFingers();
         report("failed");
-        const bool again = m_attempt <= m_plan.replaysAllowed;
-        if (reported()) {
-            if (again)
-                m_out << "; replaying (attempt " << m_attempt + 1 << " of " << m_plan.replaysAllowed + 1 << ")\n";
-            else
-                m_out << "; no replays left\n";
-        }
-        if (!again) {
-            m_failed = true;
-            finish();
-            return;
-        }
-        ++m_attempt;
-        if (reported()) ++m_summary.replays;
+        if (!anotherAttempt()) return;
     }
     if (m_screen.tap("LevelFailedPanel/ReplayBtn")) m_inLevel = false;
 }

@@ -65,6 +65,10 @@ private:
     void level();
     void levelCompleted();
     void levelFailed();
+    void giveUp();
+    // After a failed or given-up attempt: says whether the level is played again, and ends the
+    // run when no replay is left. False when it ended the run.
+    bool anotherAttempt();
     void report(const char* outcome);
     void finish();
     bool reported() const { return m_playing >= m_plan.firstLevel; }
@@ -77,6 +81,7 @@ private:
     AutoplaySummary m_summary;
     std::string m_scene;
     double m_sceneSince = 0;
+    double m_jumpedAt = 0;      // unscaled time of the jump out of the helicopter
 
     int m_levelCount = 0;       // level buttons the menu shows
     int m_playing = 0;          // the level chosen last (1-based), 0: none yet
@@ -85,6 +90,7 @@ private:
     int m_attempt = 0;          // of the level being played, from 1
     bool m_inLevel = false;     // the objective panel was closed, the fight is on
     bool m_levelOver = false;   // its outcome is reported
+    bool m_givingUp = false;    // on the way to the menu through the pause panel
     bool m_storeVisited = false;
     int m_storeFrames = 0;
     int m_cashSeen = -1;

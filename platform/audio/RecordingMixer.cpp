@@ -103,10 +103,9 @@ std::string_view RecordingMixer::keep(std::string_view name) {
 std::string_view RecordingMixer::sourceOf(const PlayRequest& request) {
     if (!request.sourceObject) return keep(request.source);
     HandleId id = request.sourceObject->handleId();
-    std::uint64_t key = (std::uint64_t{id.index} << 32) | id.generation;
-    auto found = m_paths.find(key);
-    if (found == m_paths.end()) found = m_paths.emplace(key, keep(request.sourceObject->path())).first;
-    return found->second;
+    KnownPath& known = m_paths[id.index];
+    if (known.path.empty() || known.generation != id.generation) known = {id.generation, keep(request.sourceObject->path())};
+    return known.path;
 }
 
 void RecordingMixer::dropEnded() {

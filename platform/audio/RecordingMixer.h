@@ -84,7 +84,14 @@ private:
     std::vector<SoundEvent> m_events;   // a ring once full: m_oldest is where it starts
     std::size_t m_oldest = 0;
     std::set<std::string, std::less<>> m_names;             // clip names and paths, kept once
-    std::map<std::uint64_t, std::string_view> m_paths;      // by the source object's handle
+    // By the source object's handle slot, with the generation the path was read for: a slot that
+    // a new object took reads its path again, so the table stays as large as the handle table
+    // rather than growing with every object that ever sounded.
+    struct KnownPath {
+        std::uint32_t generation = 0;
+        std::string_view path;
+    };
+    std::map<std::uint32_t, KnownPath> m_paths;
 };
 
 }  // namespace zandor
