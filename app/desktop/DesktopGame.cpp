@@ -288,7 +288,7 @@ int DesktopGame::run() {
         const Clock::time_point simulated = Clock::now();
         renderFrame(size.width, size.height);
         const Clock::time_point shotStart = Clock::now();
-        if (m_options.screenshotAfter && world.time().time() >= *m_options.screenshotAfter)
+        if (m_options.screenshotAfter && world.time().unscaledTime() >= *m_options.screenshotAfter)
             takeScreenshot(m_options.screenshotFile, true);
         if (m_screenshotPending) {
             m_screenshotPending = false;
