@@ -164,6 +164,15 @@ tap /Canvas/disabelZelt
 expect active /Canvas/DrivingControls false
 expect active /Canvas/HUD/FireBtn true
 )s", atTheExitPoint},
+        {"the grenade button put away while driving", kAtTheBuggy, R"s(
+set /Canvas/HUD/GrenadeBtn.active true
+tap /Canvas/EnableZelt
+frames 2
+expect active /Canvas/HUD/GrenadeBtn false
+tap /Canvas/disabelZelt
+frames 1
+expect active /Canvas/HUD/GrenadeBtn true
+)s"},
         {"out with an exit point that names nothing", kAtTheBuggy, R"s(
 tap /Canvas/EnableZelt
 frames 2

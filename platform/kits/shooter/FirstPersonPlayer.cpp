@@ -104,6 +104,15 @@ void FirstPersonPlayer::onFrame() {
         updateView(m_crouch);
         return;
     }
+    // A rider (his mover switched off by a vehicle's controls) neither acts nor offers pickups:
+    // his on-foot controls are put away while he drives.
+    if (mover && !mover->enabled()) {
+        in->ShowPickUpControls(false, kNothing);
+        m_target = nullptr;
+        m_targetComponent = nullptr;
+        m_last = {in->selectNextPress, in->usePress, in->grenadeHold, in->jumpPress, in->reloadPress};
+        return;
+    }
     Transform& eye = m_eye ? *m_eye : transform();
     Weapon* inHand = inventory ? inventory->current() : nullptr;
     m_aiming = in->zoomHold && inHand && inHand->kind == WeaponKind::Firearm && inHand->haveWeapon;

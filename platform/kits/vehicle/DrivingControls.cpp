@@ -76,6 +76,12 @@ void DrivingControls::takeOver(CarController* car) {
 
 void DrivingControls::board() {
     m_carried = true;
+    m_putAway.clear();
+    for (const Ref<SceneObject>& shown : hiddenWhileDriving)
+        if (SceneObject* o = shown.get(); o && o->active()) {
+            o->setActive(false);
+            m_putAway.push_back(shown);
+        }
     m_switchedOff.clear();
     SceneObject* who = rider.get();
     if (!who) return;
@@ -92,6 +98,9 @@ void DrivingControls::alight() {
     for (const Ref<Component>& c : m_switchedOff)
         if (Component* live = c.get()) live->setEnabled(true);
     m_switchedOff.clear();
+    for (const Ref<SceneObject>& hidden : m_putAway)
+        if (SceneObject* o = hidden.get()) o->setActive(true);
+    m_putAway.clear();
 }
 
 void DrivingControls::carryRider(const CarController& car) {
@@ -112,6 +121,7 @@ void DrivingControls::describe(TypeBuilder<DrivingControls>& type) {
         .field("handbrake", &DrivingControls::handbrake)
         .field("rider", &DrivingControls::rider)
         .field("seat", &DrivingControls::seat)
+        .field("hiddenWhileDriving", &DrivingControls::hiddenWhileDriving)
         .property<bool>("isCarryingRider", [](const DrivingControls& d) { return d.isCarryingRider(); })
         .property<bool>("drivesAVehicle", [](const DrivingControls& d) { return d.drivenVehicle() != nullptr; });
 }

@@ -21,8 +21,9 @@ class VehicleManager;
 // The rider (the first-person player's root) rides in the seat: its object is kept at `seat` in
 // the car's frame, facing the car's way, with its character mover and its own solid colliders
 // off and every renderer below it hidden, so only what hangs below it (its trigger volumes)
-// travels with the car. All of it is given back when the controls close or the car goes away;
-// the car is then left with its handbrake on.
+// travels with the car. `hiddenWhileDriving` (on-foot controls that their own code shows, such
+// as a grenade button) are put away while he rides. All of it is given back when the controls
+// close or the car goes away; the car is then left with its handbrake on.
 class DrivingControls final : public Component {
 public:
     Ref<SteeringPad> steering;
@@ -31,6 +32,7 @@ public:
     Ref<DriveButton> handbrake;
     Ref<SceneObject> rider;
     Vec3 seat{0, 1.2f, 0};        // the rider's place in the car's frame (m)
+    std::vector<Ref<SceneObject>> hiddenWhileDriving;
 
     CarController* drivenVehicle() const { return m_driven.get(); }
     bool isCarryingRider() const { return m_carried; }
@@ -54,6 +56,7 @@ private:
     Ref<CarController> m_driven;
     bool m_carried = false;
     std::vector<Ref<Component>> m_switchedOff;   // what boarding disabled, to be enabled again
+    std::vector<Ref<SceneObject>> m_putAway;      // what boarding hid, to be shown again
 };
 
 }  // namespace zandor
