@@ -21,6 +21,7 @@
 #include "game/enemies/TerroristAI.h"
 #include "game/progression/Callees.h"
 #include "bench/AllocationCounter.h"
+#include "bench/BareCrowd.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -239,15 +240,7 @@ BENCHMARK(BM_FirefightFrameRecordingSound)->Arg(30)->Arg(300)->Unit(benchmark::k
 void BM_BareLibraryWork(benchmark::State& state) {
     int count = static_cast<int>(state.range(0));
     Firefight fight(count);
-    dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(512, Navigation::kMaxAgentRadius, fight.navigation.mesh()->detourMesh());
-    // The avoidance Navigation sets up: Detour's "medium" quality.
-    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
-    avoidance.velBias = 0.5f;
-    avoidance.adaptiveDivs = 5;
-    avoidance.adaptiveRings = 2;
-    avoidance.adaptiveDepth = 2;
-    crowd->setObstacleAvoidanceParams(0, &avoidance);
+    BareCrowd crowd = makeBareCrowd(512, Navigation::kMaxAgentRadius, fight.navigation.mesh()->detourMesh());
     const dtNavMeshQuery* query = crowd->getNavMeshQuery();
     const dtQueryFilter* filter = crowd->getFilter(0);
     const float extents[3] = {2, 2, 2};
@@ -284,7 +277,6 @@ void BM_BareLibraryWork(benchmark::State& state) {
         for (Vec3 from : muzzles) benchmark::DoNotOptimize(fight.physics.raycast(from, aim - from, 100, own));
         ++frames;
     }
-    dtFreeCrowd(crowd);
 }
 BENCHMARK(BM_BareLibraryWork)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 

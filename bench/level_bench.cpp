@@ -22,6 +22,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "app/Game.h"
+#include "bench/BareCrowd.h"
 #include "game/enemies/TerroristAI.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -266,15 +267,8 @@ void BM_LevelBareLibraryWork(benchmark::State& state) {
     const Navigation* navigation = world.service<Navigation>();
     if (!played.player || !navigation || !navigation->mesh()) return state.SkipWithError("no player or no mesh");
     BareBullet bullet(world);
-    dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(Navigation::kDefaultMaxAgents, Navigation::kMaxAgentRadius, navigation->mesh()->detourMesh());
-    // The avoidance Navigation sets up: Detour's "medium" quality.
-    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
-    avoidance.velBias = 0.5f;
-    avoidance.adaptiveDivs = 5;
-    avoidance.adaptiveRings = 2;
-    avoidance.adaptiveDepth = 2;
-    crowd->setObstacleAvoidanceParams(0, &avoidance);
+    BareCrowd crowd =
+        makeBareCrowd(Navigation::kDefaultMaxAgents, Navigation::kMaxAgentRadius, navigation->mesh()->detourMesh());
     const dtNavMeshQuery* query = crowd->getNavMeshQuery();
     const float extents[3] = {2, 2, 2};
     std::vector<Vec3> muzzles;
@@ -323,7 +317,6 @@ void BM_LevelBareLibraryWork(benchmark::State& state) {
     state.counters["agents"] = benchmark::Counter(agents);
     state.counters["colliders"] = benchmark::Counter(static_cast<double>(bullet.objects()));
     state.counters["rays_per_step"] = benchmark::Counter(static_cast<double>(muzzles.size() + 1));
-    dtFreeCrowd(crowd);
 }
 BENCHMARK(BM_LevelBareLibraryWork)->DenseRange(1, kLevels)->Unit(benchmark::kMicrosecond);
 
