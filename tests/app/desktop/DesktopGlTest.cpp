@@ -6,7 +6,9 @@
 #include "app/Game.h"
 #include "app/desktop/AnimatorBridge.h"
 #include "app/desktop/Painter2D.h"
+#include "app/desktop/GraphicsSettings.h"
 #include "app/desktop/SceneRenderer.h"
+#include "app/desktop/SceneTarget.h"
 #include "app/desktop/TextRenderer.h"
 #include "app/desktop/TextureCache.h"
 #include "app/desktop/UiRenderer.h"
@@ -135,6 +137,32 @@ TEST_F(DesktopGl, AFullscreenSwitchAndBackKeepsTheWholePicture) {
         EXPECT_TRUE(drawsToTheFarCorner());
         EXPECT_EQ(window->windowSize(), windowed);
         EXPECT_EQ(window->drawableSize(), windowed);
+    }
+}
+
+// At half the render scale the scene is drawn into a target of half the frame's sides, and scaled
+// up it fills the whole frame: the far corner shows the scene, the frame's framebuffer is bound
+// again for the UI.
+TEST_F(DesktopGl, ASceneDrawnAtHalfScaleFillsTheFrame) {
+    const PixelSize frame = window->drawableSize();
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SceneTarget target;
+    const PixelSize half = sceneTargetSize(frame, 50);
+    ASSERT_TRUE(target.bind(half));
+    EXPECT_EQ(target.size(), (PixelSize{320, 180}));
+    glViewport(0, 0, half.width, half.height);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    target.present(frame);
+    GLint bound = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    for (PixelSize at : {PixelSize{0, 0}, PixelSize{frame.width - 1, frame.height - 1}}) {
+        unsigned char pixel[4] = {0, 0, 0, 0};
+        glReadPixels(at.width, at.height, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0], 255) << at.width << ", " << at.height;
+        EXPECT_EQ(pixel[2], 0) << at.width << ", " << at.height;
     }
 }
 
