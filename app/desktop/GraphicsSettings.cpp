@@ -26,12 +26,17 @@ int frameCapOfChoice(int choice) {
 
 }  // namespace
 
-GraphicsState GraphicsSettings::read() const {
+GraphicsState GraphicsSettings::read() {
     GraphicsState state;
     state.fullscreen = readKey(OptionKeys::windowMode) == 1;
     state.frameCap = frameCapOfChoice(readKey(OptionKeys::frameCap));
     state.vsync = readKey(OptionKeys::vsync) != 0;
-    state.shadows = m_shadowsFromCommandLine.value_or(readKey(OptionKeys::shadows) != 0);
+    // The store is the game's from the first frame on (not yet when the front end is made).
+    const int storedShadows = preferences().getInt(OptionKeys::shadows.name, -1);
+    if (!m_storedShadowsAtFirstRead) m_storedShadowsAtFirstRead = storedShadows;
+    if (storedShadows != *m_storedShadowsAtFirstRead) m_shadowsFromCommandLine.reset();
+    state.shadows = m_shadowsFromCommandLine.value_or(storedShadows == -1 ? OptionKeys::shadows.missing != 0
+                                                                          : storedShadows != 0);
     state.renderScale = validRenderScale(readKey(OptionKeys::renderScale));
     state.frameOverlay = readKey(OptionKeys::frameOverlay) != 0;
     return state;

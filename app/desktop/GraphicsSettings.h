@@ -25,11 +25,11 @@ struct GraphicsState {
 class GraphicsSettings {
 public:
     // `shadowsFromCommandLine` is --shadows: it holds for the run over the stored key, until the
-    // player switches shadows with F4 (the page's row writes the key, which the run then ignores).
+    // player switches shadows, with F4 or on the page (the key then differs from its first read).
     explicit GraphicsSettings(std::optional<bool> shadowsFromCommandLine = std::nullopt)
         : m_shadowsFromCommandLine(shadowsFromCommandLine) {}
 
-    GraphicsState read() const;
+    GraphicsState read();
 
     // Asks the window for what `wanted` changes against what was last asked of it; the window
     // opens windowed with vsync, so a fresh store asks nothing. Each change is asked once, so a
@@ -42,6 +42,7 @@ public:
 
 private:
     std::optional<bool> m_shadowsFromCommandLine;
+    std::optional<int> m_storedShadowsAtFirstRead;   // -1: missing
     bool m_askedFullscreen = false;
     bool m_askedVsync = true;
 };

@@ -117,9 +117,9 @@ TEST_F(GraphicsSettingsTest, TheWindowIsAskedOnceForEachChangeOfModeOrVsync) {
     EXPECT_EQ(preferences().getInt("opt.windowMode", -1), 1);
 }
 
-// --shadows holds for the run over the key; F4 flips what is shown, writes the key, and from
-// then on the key alone decides.
-TEST_F(GraphicsSettingsTest, TheCommandLineWinsForTheRunUntilF4SwitchesShadows) {
+// --shadows holds for the run over the key; F4 flips what is shown and writes the key, the page's
+// row flips the key, and from either on the key alone decides.
+TEST_F(GraphicsSettingsTest, TheCommandLineWinsForTheRunUntilThePlayerSwitchesShadows) {
     struct Case {
         std::optional<bool> commandLine;
         std::optional<int> stored;
@@ -144,6 +144,15 @@ TEST_F(GraphicsSettingsTest, TheCommandLineWinsForTheRunUntilF4SwitchesShadows) 
         EXPECT_EQ(preferences().getInt("opt.shadows", -1), c.shown ? 0 : 1) << "and stores it";
         preferences().setInt("opt.shadows", c.shown ? 1 : 0);   // the page's row, afterwards
         EXPECT_EQ(settings.read().shadows, c.shown) << "the key now decides";
+
+        // The page's row first: it flips the stored value, which ends the flag's hold as well.
+        installPreferences(std::make_unique<MemoryPreferences>());
+        if (c.stored) preferences().setInt("opt.shadows", *c.stored);
+        GraphicsSettings tapped(c.commandLine);
+        EXPECT_EQ(tapped.read().shadows, c.shown);
+        const int flipped = c.stored.value_or(0) != 0 ? 0 : 1;
+        preferences().setInt("opt.shadows", flipped);
+        EXPECT_EQ(tapped.read().shadows, flipped == 1) << "after the page's row";
     }
 }
 
