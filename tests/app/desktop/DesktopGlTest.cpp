@@ -5,8 +5,8 @@
 // is our code and the C++ library it calls.
 #include "app/Game.h"
 #include "app/desktop/AnimatorBridge.h"
-#include "app/desktop/Painter2D.h"
 #include "app/desktop/GraphicsSettings.h"
+#include "app/desktop/Painter2D.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/SceneTarget.h"
 #include "app/desktop/TextRenderer.h"
@@ -14,6 +14,7 @@
 #include "app/desktop/UiRenderer.h"
 #include "app/desktop/Window.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Model.h"
 
@@ -198,9 +199,10 @@ TEST_F(DesktopGl, DrawingTheGameSceneUiInSteadyPlayAllocatesNothing) {
     EXPECT_EQ(steady, 0) << "allocations in 120 steady frames";
 }
 
-// A whole steady frame of the game scene as the front end runs it: the step, the models following
-// their animators, the 3D draw list refilled from the world and drawn, the UI laid out and drawn,
-// the swap.
+// A whole steady frame of the game scene as the front end runs it: the Graphics page's keys read,
+// the step, the models following their animators, the 3D draw list refilled from the world and
+// drawn (every other frame at half the render scale, through the off-screen target), the UI laid
+// out and drawn, the swap.
 TEST_F(DesktopGl, AWholeSteadyFrameOfTheGameSceneAllocatesNothing) {
     if (!ZANDOR_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizer";
     Game game({ZANDOR_CONTENT_DIR, std::nullopt});
@@ -217,18 +219,26 @@ TEST_F(DesktopGl, AWholeSteadyFrameOfTheGameSceneAllocatesNothing) {
     ASSERT_TRUE(renderer) << error;
     AnimatorBridge animators;
     DrawList list;
+    GraphicsSettings graphics;
+    SceneTarget target;
     const PixelSize size = window->drawableSize();
     const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
     game.input().setScreenSize(size.width, size.height);
 
     long long steady = 0;
     for (int frame = 0; frame < 180; ++frame) {
+        preferences().setFloat("opt.renderScale", frame % 2 == 0 ? 100.0f : 50.0f);
         const long long before = t_allocations;
         pumpEvents();
+        const GraphicsState shown = graphics.read();
         game.step(1.0 / 60);
         animators.update(game.world());
         buildDrawList(game.world(), aspect, list);
-        renderer->draw(list, size.width, size.height);
+        const PixelSize scene = sceneTargetSize(size, shown.renderScale);
+        const bool offscreen = scene != size && target.bind(scene);
+        const PixelSize drawn = offscreen ? scene : size;
+        renderer->draw(list, drawn.width, drawn.height);
+        if (offscreen) target.present(size);
         painter.begin(size.width, size.height);
         ui.draw(game.ui());
         painter.end();
