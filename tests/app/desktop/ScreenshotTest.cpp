@@ -75,6 +75,20 @@ void prepareStore(const std::filesystem::path& dataDir, const std::string& prefs
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+// Whether a run left `dataDir`'s store without any key of the Graphics page, read back by a
+// headless script.
+bool storesNoGraphicsKey(const std::filesystem::path& dataDir) {
+    const std::filesystem::path script = dataDir.string() + "-check.scenario";
+    std::ofstream out(script);
+    for (const char* key : {"opt.windowMode", "opt.frameCap", "opt.vsync", "opt.renderScale", "opt.shadows",
+                            "opt.frameOverlay"})
+        out << "expect pref missing \"" << key << "\"\n";
+    out.close();
+    const std::string command = "'" + std::string(ZANDOR_EXECUTABLE) + "' --headless --data-dir '" + dataDir.string() +
+                                "' --script '" + script.string() + "' > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
 bool hasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 std::string readFile(const std::filesystem::path& file) {
@@ -138,6 +152,9 @@ TEST_P(Screenshot, TheGameDrawsTheSceneAndItsHudWhereTheyAre) {
             << scratch(tag + "-data").string() << "' > '" << log.string() << "' 2>&1";
     ASSERT_EQ(std::system(command.str().c_str()), 0) << command.str() << "\n" << readFile(log);
     EXPECT_NE(readFile(log).find(c.logged), std::string::npos) << readFile(log);
+    if (!*c.prefs) {
+        EXPECT_TRUE(storesNoGraphicsKey(scratch(tag + "-data"))) << "a fresh store stays as it was";
+    }
 
     DecodedImage decoded = decodeImageFile(shotFile);
     ASSERT_TRUE(decoded) << decoded.error;
