@@ -192,6 +192,7 @@ void KeyBindingsPage::Open() {
 
 void KeyBindingsPage::Close() {
     m_listening = -1;
+    m_wasOpen = false;
     if (SceneObject* page = m_page.get()) page->setActive(false);
 }
 
