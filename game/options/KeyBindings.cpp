@@ -15,29 +15,40 @@ constexpr unsigned kDoor = 4;
 std::vector<RemapAction> makeActions() {
     const std::string_view joystick = "/Canvas/HUD/Joystick";
     auto move = [&](std::string_view name, OptionText label, int slot) {
-        return RemapAction{name, label, {joystick}, RemapAction::KeyEntry::StickDirection, slot, "left stick", kOnFoot};
+        return RemapAction{name, label,        {joystick}, RemapAction::KeyEntry::StickDirection,
+                           slot, "left stick", kOnFoot};
     };
-    auto press = [](std::string_view name, OptionText label, std::vector<std::string_view> controls, unsigned groups,
-                    std::string_view fixedGamepad = {}) {
-        return RemapAction{name, label, std::move(controls), RemapAction::KeyEntry::First, 0, fixedGamepad, groups};
+    auto press = [](std::string_view name, OptionText label, std::vector<std::string_view> controls,
+                    unsigned groups, std::string_view fixedGamepad = {}) {
+        return RemapAction{name,         label, std::move(controls), RemapAction::KeyEntry::First, 0,
+                           fixedGamepad, groups};
     };
     return {
         move("Forward", {"Move forward", "前进"}, 0),
         move("Left", {"Move left", "左移"}, 1),
         move("Back", {"Move back", "后退"}, 2),
         move("Right", {"Move right", "右移"}, 3),
-        RemapAction{"Sprint", {"Sprint", "冲刺"}, {joystick}, RemapAction::KeyEntry::FullReach, 0, "left stick", kOnFoot},
+        RemapAction{"Sprint",
+                    {"Sprint", "冲刺"},
+                    {joystick},
+                    RemapAction::KeyEntry::FullReach,
+                    0,
+                    "left stick",
+                    kOnFoot},
         press("Fire", {"Fire", "开火"}, {"/Canvas/HUD/FireBtn"}, kOnFoot),
         press("Aim", {"Aim", "瞄准"}, {"/Canvas/HUD/AimBtn"}, kOnFoot),
         press("Grenade", {"Throw a grenade", "投掷手雷"}, {"/Canvas/HUD/GrenadeBtn"}, kOnFoot),
         press("SwitchWeapon", {"Switch weapon", "切换武器"}, {"/Canvas/HUD/SwitchWeaponBtn"}, kOnFoot),
         press("PickUp", {"Pick up", "拾取"}, {"/Canvas/HUD/PickUpBtn"}, kOnFoot),
-        press("Pause", {"Pause", "暂停"}, {"/Canvas/HUD/PauseBtn", "/Canvas/PausePanel/ResumeBtn"}, kOnFoot | kDriving),
+        press("Pause", {"Pause", "暂停"}, {"/Canvas/HUD/PauseBtn", "/Canvas/PausePanel/ResumeBtn"},
+              kOnFoot | kDriving),
         press("Vehicle", {"Get in or out", "上下车"}, {"/Canvas/EnableZelt", "/Canvas/disabelZelt"}, kDoor),
         press("Throttle", {"Accelerate", "加速"}, {"/Canvas/DrivingControls/Throttle"}, kDriving),
         press("Brake", {"Brake", "刹车"}, {"/Canvas/DrivingControls/Brake"}, kDriving),
-        press("SteerLeft", {"Steer left", "左转"}, {"/Canvas/DrivingControls/Steering/Left"}, kDriving, "left stick"),
-        press("SteerRight", {"Steer right", "右转"}, {"/Canvas/DrivingControls/Steering/Right"}, kDriving, "left stick"),
+        press("SteerLeft", {"Steer left", "左转"}, {"/Canvas/DrivingControls/Steering/Left"}, kDriving,
+              "left stick"),
+        press("SteerRight", {"Steer right", "右转"}, {"/Canvas/DrivingControls/Steering/Right"}, kDriving,
+              "left stick"),
         press("Handbrake", {"Handbrake", "手刹"}, {"/Canvas/DrivingControls/Handbrake"}, kDriving),
     };
 }
@@ -64,10 +75,11 @@ void KeyBindings::load(std::vector<ControlBinding> shipped, std::string_view sto
     m_table = playerBindings(m_shipped, stored, m_problem);
 }
 
-std::vector<std::string>* KeyBindings::list(std::string_view control, const RemapAction& action, BindingColumn column) {
+std::vector<std::string>* KeyBindings::list(std::string_view control, const RemapAction& action,
+                                            BindingColumn column) {
     for (ControlBinding& b : m_table)
         if (b.control == control)
-            return column == BindingColumn::Gamepad                     ? &b.gamepad
+            return column == BindingColumn::Gamepad                 ? &b.gamepad
                    : action.key == RemapAction::KeyEntry::FullReach ? &b.fullReach
                                                                     : &b.keys;
     return nullptr;
@@ -90,7 +102,8 @@ bool KeyBindings::remappable(int index, BindingColumn column) const {
 std::string KeyBindings::binding(int index, BindingColumn column) const {
     if (index < 0 || index >= static_cast<int>(remapActions().size())) return {};
     const RemapAction& action = remapActions()[static_cast<std::size_t>(index)];
-    if (column == BindingColumn::Gamepad && !action.fixedGamepad.empty()) return std::string(action.fixedGamepad);
+    if (column == BindingColumn::Gamepad && !action.fixedGamepad.empty())
+        return std::string(action.fixedGamepad);
     const std::vector<std::string>* names = list(action.controls.front(), action, column);
     const std::size_t slot = slotOf(action, column);
     return names && slot < names->size() ? (*names)[slot] : std::string();
@@ -103,13 +116,14 @@ void KeyBindings::put(int index, BindingColumn column, const std::string& name) 
         std::vector<std::string>* names = list(control, action, column);
         if (!names) continue;
         if (isStickDirection(action, column)) {
-            if (slot < names->size()) (*names)[slot] = name;   // "" leaves the direction without a key
+            if (slot < names->size()) (*names)[slot] = name;  // "" leaves the direction without a key
             continue;
         }
         // The shown entry becomes `name`; the same name further down the list goes.
         if (slot < names->size()) names->erase(names->begin() + static_cast<long>(slot));
         names->erase(std::remove(names->begin(), names->end(), name), names->end());
-        if (!name.empty()) names->insert(names->begin() + static_cast<long>(std::min(slot, names->size())), name);
+        if (!name.empty())
+            names->insert(names->begin() + static_cast<long>(std::min(slot, names->size())), name);
     }
 }
 
@@ -141,8 +155,8 @@ Reassignment KeyBindings::assign(int index, BindingColumn column, const std::str
     const RemapAction& action = remapActions()[static_cast<std::size_t>(index)];
     for (std::size_t other = 0; other < remapActions().size(); ++other) {
         const RemapAction& o = remapActions()[other];
-        if (static_cast<int>(other) != index && (o.groups & action.groups) && binding(static_cast<int>(other), column) == name &&
-            remappable(static_cast<int>(other), column)) {
+        if (static_cast<int>(other) != index && (o.groups & action.groups) &&
+            binding(static_cast<int>(other), column) == name && remappable(static_cast<int>(other), column)) {
             result.displaced = static_cast<int>(other);
             break;
         }

@@ -1,18 +1,18 @@
 #pragma once
 
+#include "game/options/OptionTable.h"
+#include "platform/input/BindingTable.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "game/options/OptionTable.h"
-#include "platform/input/BindingTable.h"
 
 namespace zandor {
 
 // A line of the key remapping screen: one action of play, the key and the gamepad button that
 // work it. An action may work several controls with the same key (pausing and resuming).
 struct RemapAction {
-    std::string_view name;                   // the line's object: "Fire"
+    std::string_view name;  // the line's object: "Fire"
     OptionText label;
     std::vector<std::string_view> controls;  // the first is the one shown
     // Which key the line shows and changes: the first of a button's keys, one of a stick's four
@@ -20,8 +20,8 @@ struct RemapAction {
     enum class KeyEntry { First, StickDirection, FullReach };
     KeyEntry key = KeyEntry::First;
     int direction = 0;
-    std::string_view fixedGamepad;           // a stick, shown and not remapped ("left stick")
-    unsigned groups = 0;                     // actions sharing a group are played together
+    std::string_view fixedGamepad;  // a stick, shown and not remapped ("left stick")
+    unsigned groups = 0;            // actions sharing a group are played together
 };
 
 // The actions of the remapping screen, in the order of its lines.
@@ -32,7 +32,7 @@ enum class BindingColumn { Key, Gamepad };
 // What an assignment did besides the action's own binding.
 struct Reassignment {
     bool changed = false;
-    int displaced = -1;   // the action that had the binding, which now has the old one (or none)
+    int displaced = -1;  // the action that had the binding, which now has the old one (or none)
 };
 
 // The player's bindings: the shipped table with the stored changes, and the rules of the

@@ -1,8 +1,5 @@
 #include "game/options/KeyBindingsPage.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "game/localisation/LanguageManager.h"
 #include "game/options/OptionKeys.h"
 #include "platform/core/Log.h"
@@ -15,11 +12,14 @@
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/Text.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace zandor {
 
 namespace {
 
-constexpr int kChineseLanguage = 1;   // LanguageManager::getLanguageType() in the domestic market
+constexpr int kChineseLanguage = 1;  // LanguageManager::getLanguageType() in the domestic market
 constexpr std::size_t kMaxTableBytes = 256 * 1024;
 
 // The layout, in units of the options panel's 1280 x 720 canvas, as the pages are laid out.
@@ -39,12 +39,14 @@ constexpr OptionText kTitle{"Keys and buttons", "按键设置"};
 constexpr OptionText kBack{"Back", "返回"};
 constexpr OptionText kReset{"Reset", "恢复默认"};
 constexpr OptionText kListenKey{"Press a key for {1} (Esc: cancel)", "请按下{1}的新按键（Esc取消）"};
-constexpr OptionText kListenPad{"Press a gamepad button for {1} (Esc: cancel)", "请按下{1}的新手柄按键（Esc取消）"};
+constexpr OptionText kListenPad{"Press a gamepad button for {1} (Esc: cancel)",
+                                "请按下{1}的新手柄按键（Esc取消）"};
 constexpr OptionText kSet{"{1}: {2}", "{1}：{2}"};
 constexpr OptionText kSwapped{"{1} was for {2}, which now takes {3}", "{1}原属于{2}，{2}现在使用{3}"};
 constexpr OptionText kTaken{"{1} was for {2}, which now has none", "{1}原属于{2}，{2}现在没有按键"};
 constexpr OptionText kCancelled{"Nothing changed", "未更改"};
 constexpr OptionText kStick{"{1} works with the left stick", "{1}由左摇杆控制"};
+constexpr OptionText kUnavailable{"{1} has no binding to change", "{1}没有可更改的按键"};
 constexpr OptionText kResetDone{"The shipped keys and buttons are back", "已恢复默认按键"};
 constexpr OptionText kBroken{"Your saved keys could not be read: the shipped ones are in use",
                              "无法读取保存的按键，已使用默认按键"};
@@ -59,7 +61,8 @@ std::string filled(std::string_view pattern, const std::string (&values)[3]) {
     std::string text(pattern);
     for (int i = 0; i < 3; ++i) {
         const std::string mark = "{" + std::to_string(i + 1) + "}";
-        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + values[i].size()))
+        for (std::size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + values[i].size()))
             text.replace(at, mark.size(), values[i]);
     }
     return text;
@@ -80,7 +83,8 @@ Image& backdrop(SceneObject& object, Color color) {
     return image;
 }
 
-Text& label(World& world, SceneObject& parent, int fontSize, TextAlignment alignment, Color color = Color::white()) {
+Text& label(World& world, SceneObject& parent, int fontSize, TextAlignment alignment,
+            Color color = Color::white()) {
     SceneObject& object = world.createObject("Label", &parent);
     place(object, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     Text& text = object.addComponent<Text>();
@@ -91,7 +95,9 @@ Text& label(World& world, SceneObject& parent, int fontSize, TextAlignment align
     return text;
 }
 
-std::string actionLabel(int index) { return std::string(pick(remapActions()[static_cast<std::size_t>(index)].label)); }
+std::string actionLabel(int index) {
+    return std::string(pick(remapActions()[static_cast<std::size_t>(index)].label));
+}
 
 }  // namespace
 
@@ -107,7 +113,7 @@ void KeyBindingsPage::build() {
     SceneObject& page = world().createObject("KeyBindings", &object());
     m_page = &page;
     place(page, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    backdrop(page, kBackground);   // takes the pointer: nothing behind it is reached
+    backdrop(page, kBackground);  // takes the pointer: nothing behind it is reached
 
     SceneObject& title = world().createObject("Title", &page);
     place(title, {0, 1}, {0, 1}, {260, -60}, {440, 64});
@@ -148,11 +154,13 @@ void KeyBindingsPage::buildLine(SceneObject& page, int index) {
     m_labelTexts.push_back(action.label);
 
     Line& entry = m_lines.emplace_back();
-    auto cell = [&](const char* cellName, float from, float to, int columnIndex, Ref<Text>& text, Ref<Image>& back) {
+    auto cell = [&](const char* cellName, float from, float to, int columnIndex, Ref<Text>& text,
+                    Ref<Image>& back) {
         SceneObject& object = world().createObject(cellName, &line);
         place(object, {from, 0.05f}, {to, 0.95f}, {0, 0}, {0, 0});
         back = &backdrop(object, kControl);
-        object.addComponent<Button>().addClickListener([this, index, columnIndex] { Listen(index, columnIndex); });
+        object.addComponent<Button>().addClickListener(
+            [this, index, columnIndex] { Listen(index, columnIndex); });
         text = &label(world(), object, 22, TextAlignment::MiddleCenter, kValue);
     };
     cell("Key", 0.44f, 0.71f, 0, entry.key, entry.keyBack);
@@ -205,7 +213,8 @@ void KeyBindingsPage::refresh() {
         auto show = [&](Text* text, Image* back, BindingColumn column) {
             if (text) text->text = bindingDisplayName(m_bindings.binding(index, column));
             const bool shown = m_listening == index && m_column == static_cast<int>(column);
-            if (back) back->color = shown ? kListening : m_bindings.remappable(index, column) ? kControl : kFixed;
+            if (back)
+                back->color = shown ? kListening : m_bindings.remappable(index, column) ? kControl : kFixed;
         };
         show(line.key.get(), line.keyBack.get(), BindingColumn::Key);
         show(line.gamepad.get(), line.gamepadBack.get(), BindingColumn::Gamepad);
@@ -221,13 +230,16 @@ void KeyBindingsPage::say(const OptionText& text, const std::string& first, cons
 
 void KeyBindingsPage::Listen(int action, int column) {
     if (action < 0 || action >= static_cast<int>(remapActions().size()) || (column != 0 && column != 1)) {
-        Log::write(object().path() + ": no line " + std::to_string(action) + ", column " + std::to_string(column));
+        Log::write(object().path() + ": no line " + std::to_string(action) + ", column " +
+                   std::to_string(column));
         return;
     }
     const BindingColumn which = column == 0 ? BindingColumn::Key : BindingColumn::Gamepad;
     if (!m_bindings.remappable(action, which)) {
         m_listening = -1;
-        say(kStick, actionLabel(action));
+        const RemapAction& line = remapActions()[static_cast<std::size_t>(action)];
+        const bool stick = which == BindingColumn::Gamepad && !line.fixedGamepad.empty();
+        say(stick ? kStick : kUnavailable, actionLabel(action));
         refresh();
         return;
     }

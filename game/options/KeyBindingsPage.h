@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "game/options/KeyBindings.h"
 #include "platform/core/Component.h"
+
+#include <string>
+#include <vector>
 
 namespace zandor {
 
@@ -60,7 +60,7 @@ private:
     bool m_wasOpen = false;
     int m_listening = -1;
     int m_column = 0;
-    bool m_armed = false;                 // the frame of the click that started listening has passed
+    bool m_armed = false;  // the frame of the click that started listening has passed
     bool m_leftTriggerHeld = false, m_rightTriggerHeld = false;
 };
 

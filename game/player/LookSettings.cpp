@@ -1,18 +1,18 @@
 #include "game/player/LookSettings.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "game/options/OptionKeys.h"
 #include "platform/core/World.h"
 #include "platform/kits/shooter/FirstPersonPlayer.h"
 #include "platform/kits/shooter/LookController.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zandor {
 
 namespace {
 
-constexpr float kMissingSensitivity = 3;   // what the pause panel shows and writes at its first opening
+constexpr float kMissingSensitivity = 3;  // what the pause panel shows and writes at its first opening
 constexpr float kMinFieldOfView = 60, kMaxFieldOfView = 100;
 
 }  // namespace

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/input/Input.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/input/Input.h"
 
 namespace zandor {
 
@@ -19,9 +19,9 @@ struct ControlBinding {
     std::vector<std::string> keys;  // Input's key names; a stick's four are up, left, down, right
     std::vector<std::string> gamepad;
     std::vector<std::string> fullReach;  // stick: keys that push the keys' direction to the edge
-    bool mouse = false;  // look: the mouse's motion drives it
-    float reach = 0.8f;  // stick: how far keys push it, [0, 1] of the way to the edge
-    float speed = 900;   // look with a stick: pixels per second at full tilt
+    bool mouse = false;                  // look: the mouse's motion drives it
+    float reach = 0.8f;                  // stick: how far keys push it, [0, 1] of the way to the edge
+    float speed = 900;                   // look with a stick: pixels per second at full tilt
 };
 
 // Reads a binding table; every problem names the file and the entry and says what was expected.
@@ -68,8 +68,8 @@ BindingOverrides overridesBetween(const std::vector<ControlBinding>& shipped,
 
 // The table the player plays with: `shipped` with the stored changes laid over it, or `shipped`
 // itself, with `problem` set, when the stored copy is broken.
-std::vector<ControlBinding> playerBindings(const std::vector<ControlBinding>& shipped, std::string_view stored,
-                                           std::string& problem);
+std::vector<ControlBinding> playerBindings(const std::vector<ControlBinding>& shipped,
+                                           std::string_view stored, std::string& problem);
 
 // Whoever stores new changes says so, and a front end that holds a table lays them over again
 // when the count has moved, without a restart.

@@ -1,11 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "game/options/KeyBindings.h"
 #include "game/options/OptionKeys.h"
 #include "game/player/LookSettings.h"
@@ -15,6 +7,13 @@
 #include "platform/kits/shooter/FirstPersonPlayer.h"
 #include "platform/kits/shooter/LookController.h"
 #include "platform/prefs/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace zandor {
 namespace {
@@ -70,23 +69,23 @@ TEST(KeyBindings, AnAssignmentMovesTheBindingAndSwapsOrClearsWhatItTookFrom) {
         const char* action;
         BindingColumn column;
         const char* name;
-        const char* shown;         // the action's binding after
-        const char* other;         // an action to look at after ("" none)
-        const char* otherShown;    // its binding in the same column after
-        const char* displaced;     // the action reported as displaced ("" none)
+        const char* shown;       // the action's binding after
+        const char* other;       // an action to look at after ("" none)
+        const char* otherShown;  // its binding in the same column after
+        const char* displaced;   // the action reported as displaced ("" none)
     };
     using C = BindingColumn;
     const Case cases[] = {
         {"Fire", C::Key, "f", "f", "", "", ""},
-        {"Fire", C::Key, "e", "e", "PickUp", "mouse 0", "PickUp"},                // a swap
-        {"Forward", C::Key, "a", "a", "Left", "w", "Left"},                        // the same stick
-        {"Throttle", C::Key, "e", "e", "PickUp", "e", ""},                          // not played together
+        {"Fire", C::Key, "e", "e", "PickUp", "mouse 0", "PickUp"},  // a swap
+        {"Forward", C::Key, "a", "a", "Left", "w", "Left"},         // the same stick
+        {"Throttle", C::Key, "e", "e", "PickUp", "e", ""},          // not played together
         {"Fire", C::Gamepad, "north", "north", "SwitchWeapon", "right trigger", "SwitchWeapon"},
-        {"Fire", C::Gamepad, "left stick", "right trigger", "", "", ""},            // not a button: refused
-        {"Forward", C::Gamepad, "south", "left stick", "", "", ""},                  // a stick is not remapped
+        {"Fire", C::Gamepad, "left stick", "right trigger", "", "", ""},  // not a button: refused
+        {"Forward", C::Gamepad, "south", "left stick", "", "", ""},       // a stick is not remapped
         {"Pause", C::Key, "p", "p", "", "", ""},
         {"Sprint", C::Key, "left ctrl", "left ctrl", "", "", ""},
-        {"Fire", C::Key, "mouse 0", "mouse 0", "", "", ""},                          // what it had: no change
+        {"Fire", C::Key, "mouse 0", "mouse 0", "", "", ""},  // what it had: no change
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.action << " takes " << c.name);
@@ -113,7 +112,8 @@ TEST(KeyBindings, TheOtherKeysOfAControlStayAndAKeyTakenFromThemIsLetGo) {
     EXPECT_EQ(bindingOf(bindings, "/Canvas/HUD/PauseBtn").keys, std::vector<std::string>{"p"});
     EXPECT_EQ(bindingOf(bindings, "/Canvas/PausePanel/ResumeBtn").keys, std::vector<std::string>{"p"})
         << "the key that pauses resumes too";
-    EXPECT_EQ(bindingOf(bindings, "/Canvas/PausePanel/ResumeBtn").gamepad, (std::vector<std::string>{"start", "east"}));
+    EXPECT_EQ(bindingOf(bindings, "/Canvas/PausePanel/ResumeBtn").gamepad,
+              (std::vector<std::string>{"start", "east"}));
 
     bindings.assign(actionNamed("Sprint"), BindingColumn::Key, "g");
     EXPECT_EQ(bindings.binding(actionNamed("Grenade"), BindingColumn::Key), "left shift") << "swapped";
@@ -122,7 +122,8 @@ TEST(KeyBindings, TheOtherKeysOfAControlStayAndAKeyTakenFromThemIsLetGo) {
     KeyBindings keyless;
     keyless.load(shippedTable(), R"({"controls":{"/Canvas/HUD/GrenadeBtn":{"keys":[]}}})");
     EXPECT_EQ(keyless.binding(actionNamed("Grenade"), BindingColumn::Key), "");
-    EXPECT_EQ(keyless.assign(actionNamed("Grenade"), BindingColumn::Key, "e").displaced, actionNamed("PickUp"));
+    EXPECT_EQ(keyless.assign(actionNamed("Grenade"), BindingColumn::Key, "e").displaced,
+              actionNamed("PickUp"));
     EXPECT_TRUE(bindingOf(keyless, "/Canvas/HUD/PickUpBtn").keys.empty());
 }
 
@@ -132,8 +133,9 @@ TEST(KeyBindings, OnlyTheChangesAreStoredAndReadBackAndResetStoresNothing) {
     bindings.assign(actionNamed("Fire"), BindingColumn::Key, "f");
     bindings.assign(actionNamed("Forward"), BindingColumn::Key, "up");
     const std::string stored = bindings.stored();
-    EXPECT_EQ(stored,
-              R"({"controls":{"/Canvas/HUD/FireBtn":{"keys":["f"]},"/Canvas/HUD/Joystick":{"keys":["up","a","s","d"]}}})");
+    EXPECT_EQ(
+        stored,
+        R"({"controls":{"/Canvas/HUD/FireBtn":{"keys":["f"]},"/Canvas/HUD/Joystick":{"keys":["up","a","s","d"]}}})");
     KeyBindings again;
     again.load(shippedTable(), stored);
     EXPECT_EQ(again.problem(), "");
@@ -190,7 +192,7 @@ TEST(LookSettings, WrittenSettingsAreAppliedAfterARestartAndAFreshStoreChangesNo
             writeKey(OptionKeys::invertLook, 1);
             writeKey(OptionKeys::fieldOfView, 95);
         }
-        installPreferences(nullptr);   // flushes the store and closes it
+        installPreferences(nullptr);  // flushes the store and closes it
         installPreferences(openPreferences(folder));
         Player p;
         p.player.fieldOfView = 60;

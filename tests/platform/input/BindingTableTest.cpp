@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/input/BindingTable.h"
+
+#include <gtest/gtest.h>
 
 namespace zandor {
 namespace {
@@ -25,8 +25,9 @@ TEST(BindingOverrides, AreLaidOverTheShippedTableByControlAndReadBackAsWritten) 
     changed[2].keys = {"up", "left", "down", "right"};
     changed[2].fullReach = {};
     const std::string stored = serialiseBindingOverrides(overridesBetween(shipped(), changed));
-    EXPECT_EQ(stored,
-              R"({"controls":{"/Canvas/HUD/FireBtn":{"keys":["f"]},"/Canvas/HUD/Joystick":{"fullReach":[],"keys":["up","left","down","right"]}}})")
+    EXPECT_EQ(
+        stored,
+        R"({"controls":{"/Canvas/HUD/FireBtn":{"keys":["f"]},"/Canvas/HUD/Joystick":{"fullReach":[],"keys":["up","left","down","right"]}}})")
         << "only what differs is kept";
 
     std::string problem;
@@ -34,7 +35,8 @@ TEST(BindingOverrides, AreLaidOverTheShippedTableByControlAndReadBackAsWritten) 
     EXPECT_EQ(problem, "");
     ASSERT_EQ(table.size(), 4u);
     EXPECT_EQ(table[0].keys, std::vector<std::string>{"f"});
-    EXPECT_EQ(table[0].gamepad, std::vector<std::string>{"right trigger"}) << "a list not named stays as shipped";
+    EXPECT_EQ(table[0].gamepad, std::vector<std::string>{"right trigger"})
+        << "a list not named stays as shipped";
     EXPECT_EQ(table[1].keys, (std::vector<std::string>{"q", "wheel up"}));
     EXPECT_EQ(table[2].keys, (std::vector<std::string>{"up", "left", "down", "right"}));
     EXPECT_TRUE(table[2].fullReach.empty());
@@ -44,7 +46,9 @@ TEST(BindingOverrides, ControlsTheTableGainedOrLostKeepTheirShippedKeys) {
     // A change to a control the table no longer has is left out; the others are laid over.
     std::string problem;
     std::vector<ControlBinding> table = playerBindings(
-        shipped(), R"({"controls":{"/Canvas/Gone":{"keys":["x"]},"/Canvas/HUD/FireBtn":{"gamepad":["south"]}}})", problem);
+        shipped(),
+        R"({"controls":{"/Canvas/Gone":{"keys":["x"]},"/Canvas/HUD/FireBtn":{"gamepad":["south"]}}})",
+        problem);
     EXPECT_EQ(problem, "");
     EXPECT_EQ(table[0].gamepad, std::vector<std::string>{"south"});
     EXPECT_EQ(table[1].keys, (std::vector<std::string>{"q", "wheel up"}));
@@ -61,7 +65,7 @@ TEST(BindingOverrides, ABrokenCopyLeavesTheShippedTableAndSaysWhatIsWrong) {
     manyControls += "}}";
     struct Case {
         std::string stored;
-        std::string problem;   // a part of the message
+        std::string problem;  // a part of the message
     };
     const Case cases[] = {
         {R"({"controls":{"/Canvas/HUD/FireBtn":{"keys":["f")", "parse error"},
@@ -71,7 +75,8 @@ TEST(BindingOverrides, ABrokenCopyLeavesTheShippedTableAndSaysWhatIsWrong) {
         {R"({"controls":{"/Canvas/HUD/FireBtn":{}}})", "the lists it changes"},
         {R"({"controls":{"/Canvas/HUD/FireBtn":{"buttons":["f"]}}})", "unknown list"},
         {R"({"controls":{"/Canvas/HUD/FireBtn":{"keys":"f"}}})", "a list of at most 8 names"},
-        {R"({"controls":{"/Canvas/HUD/FireBtn":{"keys":["a","b","c","d","e","f","g","h","i"]}}})", "at most 8 names"},
+        {R"({"controls":{"/Canvas/HUD/FireBtn":{"keys":["a","b","c","d","e","f","g","h","i"]}}})",
+         "at most 8 names"},
         {R"({"controls":{"/Canvas/HUD/FireBtn":{"keys":[7]}}})", "a name of at most"},
         {R"({"controls":{"/Canvas/HUD/FireBtn":{"keys":[")" + longName + R"("]}}})", "a name of at most"},
         {manyControls, "more than 128 controls"},
