@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace zandor {
 namespace {
 
@@ -106,6 +108,30 @@ TEST(BindingOverrides, AStoreOfChangesIsCountedSoAFrontEndCanLayThemOverAgain) {
     EXPECT_STREQ(gamepadButtonName(GamepadButton::LeftShoulder), "left shoulder");
     EXPECT_TRUE(isGamepadControlName("right trigger", false));
     EXPECT_FALSE(isGamepadControlName("right trigger", true));
+}
+
+// A stored copy damaged anywhere (bytes changed, cut short) is read or refused, never more: the
+// table played is always the shipped one or one with well-formed changes.
+TEST(BindingOverrides, ACopyDamagedAtRandomIsReadOrRefusedWhole) {
+    const std::string good =
+        R"({"controls":{"/Canvas/HUD/FireBtn":{"keys":["f"],"gamepad":["south"]},)"
+        R"("/Canvas/HUD/Joystick":{"keys":["up","left","down","right"],"fullReach":["left ctrl"]}}})";
+    std::mt19937 random(24);
+    for (int round = 0; round < 2000; ++round) {
+        std::string copy = good;
+        const int changes = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < changes; ++i) copy[random() % copy.size()] = static_cast<char>(random() % 128);
+        if (round % 3 == 0) copy.resize(random() % copy.size());
+        std::string problem;
+        std::vector<ControlBinding> table = playerBindings(shipped(), copy, problem);
+        ASSERT_EQ(table.size(), 4u);
+        if (!problem.empty()) {
+            EXPECT_EQ(table[0].keys, std::vector<std::string>{"mouse 0"}) << copy;
+            EXPECT_EQ(table[2].keys, (std::vector<std::string>{"w", "a", "s", "d"})) << copy;
+        }
+        EXPECT_TRUE(table[2].keys.empty() || table[2].keys.size() == 4) << copy;
+        for (const std::string& name : table[0].gamepad) EXPECT_TRUE(isGamepadControlName(name, false)) << copy;
+    }
 }
 
 }  // namespace
