@@ -104,9 +104,9 @@ std::string actionLabel(int index) {
 // --- building ------------------------------------------------------------------------------------
 
 void KeyBindingsPage::onCreate() {
-    // Created after the panel's own pages, so the screen lies in front of them.
+    // Created after the panel's own pages, so the screen lies in front of them. The tables are
+    // read at each opening.
     build();
-    load();
 }
 
 void KeyBindingsPage::build() {
