@@ -180,6 +180,11 @@ std::string bindingDisplayName(std::string_view name) {
     if (name == "mouse 0") return "Left mouse";
     if (name == "mouse 1") return "Right mouse";
     if (name == "mouse 2") return "Middle mouse";
+    // The face buttons by the letters of the common pad, as the README names them.
+    if (name == "south") return "A";
+    if (name == "east") return "B";
+    if (name == "west") return "X";
+    if (name == "north") return "Y";
     std::string text(name);
     text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return text;

@@ -68,7 +68,8 @@ private:
     std::string m_problem;
 };
 
-// How a binding reads on the screen: "Left mouse", "Left shift", "Right trigger", "—" for none.
+// How a binding reads on the screen: "Left mouse", "Left shift", "Right trigger", "A" (the south
+// face button), "—" for none.
 std::string bindingDisplayName(std::string_view name);
 
 }  // namespace zandor

@@ -154,6 +154,8 @@ TEST(KeyBindings, BindingsReadAsPlayersKnowThem) {
     EXPECT_EQ(bindingDisplayName("mouse 0"), "Left mouse");
     EXPECT_EQ(bindingDisplayName("left shift"), "Left shift");
     EXPECT_EQ(bindingDisplayName("right trigger"), "Right trigger");
+    EXPECT_EQ(bindingDisplayName("south"), "A");
+    EXPECT_EQ(bindingDisplayName("north"), "Y");
     EXPECT_EQ(bindingDisplayName(""), "\u2014");
 }
 
