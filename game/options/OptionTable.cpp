@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/options/OptionKeys.h"
+#include "game/player/LookSettings.h"
 #include "platform/kits/shooter/LookController.h"
 #include "platform/core/World.h"
 
@@ -63,13 +64,31 @@ void applyLookSensitivity(World& world, float value) {
     if (LookController* look = world.find<LookController>()) look->setSensitivity(value);
 }
 
+// The other look settings go to the look controller and the player together, as at level start.
+void applyLook(World& world, float /*value*/) { applyLookSettings(world); }
+
 std::vector<OptionSpec> makeTable() {
     std::vector<OptionSpec> rows;
     // --- Controls: the look -------------------------------------------------------------------
     rows.push_back(applying(slider("Controls", ProgressKeys::SensAim.name, {"Look sensitivity", "视角灵敏度"}, 1, 10, 3),
                             applyLookSensitivity));
+    rows.push_back(applying(slider("Controls", OptionKeys::aimSensitivity.name, {"Sensitivity while aiming", "瞄准时灵敏度"},
+                                   10, 150, OptionKeys::aimSensitivity.missing, OptionFormat::Percent),
+                            applyLook));
+    rows.push_back(applying(toggle("Controls", OptionKeys::invertLook.name, {"Invert vertical look", "反转垂直视角"}), applyLook));
+    // The game scene's camera has 60 degrees, which the row shows while the key is missing.
+    rows.push_back(applying(slider("Controls", OptionKeys::fieldOfView.name, {"Field of view", "视野"}, 60, 100, 60,
+                                   OptionFormat::Degrees),
+                            applyLook));
+    rows.push_back(choice("Controls", OptionKeys::aimHold.name, {"Aim button", "瞄准按钮"},
+                          {{"Toggle", "切换"}, {"Hold", "按住"}}));
     // --- Controls: the touch HUD --------------------------------------------------------------
     // --- Controls: keys and gamepad -----------------------------------------------------------
+    rows.push_back(slider("Controls", OptionKeys::padDeadZone.name, {"Stick dead zone", "摇杆死区"}, 20, 50,
+                          OptionKeys::padDeadZone.missing, OptionFormat::Percent));
+    rows.push_back(slider("Controls", OptionKeys::padLookSpeed.name, {"Gamepad look speed", "手柄视角速度"}, 25, 300,
+                          OptionKeys::padLookSpeed.missing, OptionFormat::Percent));
+    rows.push_back(action("Controls", "opt.keyBindings", {"Keys and buttons", "按键设置"}, "KeyBindings"));
     // --- Controls: accessibility --------------------------------------------------------------
     // --- Graphics -----------------------------------------------------------------------------
     // The desktop applies these each frame (app/desktop/GraphicsSettings); elsewhere they are

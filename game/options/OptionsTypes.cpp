@@ -1,5 +1,6 @@
 #include "game/options/OptionsTypes.h"
 
+#include "game/options/KeyBindingsPage.h"
 #include "game/options/OptionsPanel.h"
 #include "platform/core/Reflection.h"
 
@@ -7,6 +8,7 @@ namespace zandor {
 
 void registerOptionsTypes(TypeRegistry& registry) {
     registry.registerComponent<OptionsPanel>();
+    registry.registerComponent<KeyBindingsPage>();
 }
 
 }  // namespace zandor
