@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "game/localisation/LanguageManager.h"
 #include "game/options/HudLayout.h"
@@ -44,10 +45,21 @@ Text& label(World& world, SceneObject& parent, const std::string& words, int fon
     return text;
 }
 
-// A control's name as its box shows it: the object's name without "Btn".
-std::string shownName(const std::string& name) {
-    const std::size_t at = name.rfind("Btn");
-    return at != std::string::npos && at + 3 == name.size() && at > 0 ? name.substr(0, at) : name;
+struct ShownName {
+    std::string_view object, english, chinese;
+};
+
+// What the boxes call the HUD's controls; any other control shows its object's name.
+constexpr ShownName kShownNames[] = {
+    {"Joystick", "Move", "移动"},      {"FireBtn", "Fire", "开火"},          {"AimBtn", "Aim", "瞄准"},
+    {"GrenadeBtn", "Grenade", "手雷"}, {"GunImage", "Weapon", "武器"},       {"SwitchWeaponBtn", "Switch", "切换"},
+    {"GunBullets", "Ammo", "弹药"},    {"PickUpBtn", "Pick up", "拾取"},     {"PauseBtn", "Pause", "暂停"},
+};
+
+std::string shownName(const std::string& object, bool chinese) {
+    for (const ShownName& name : kShownNames)
+        if (name.object == object) return std::string(chinese ? name.chinese : name.english);
+    return object;
 }
 
 }  // namespace
@@ -66,7 +78,7 @@ void HudEditor::build(HudLayout& layout) {
         image.color = kBox;
         image.setTakesPointer(false);
         m_boxImages.push_back(&image);
-        label(world(), box, shownName(rect->object().name()), 20);
+        label(world(), box, shownName(rect->object().name(), chinese), 20);
     }
 
     struct Tool {
