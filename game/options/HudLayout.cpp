@@ -128,7 +128,7 @@ std::optional<std::vector<HudEdit>> parseHudLayout(std::string_view text, std::s
 
 // --- the component -------------------------------------------------------------------------------
 
-Vec2 HudLayout::spread(float s) { return {1 + (s - 1) * 0.7f, 1 + (s - 1) * 0.2f}; }
+Vec2 HudLayout::spread(float s) { return {1 + (s - 1) * 0.7f, 1 + (s - 1) * 0.35f}; }
 
 HudLayout::Shipped HudLayout::remember(RectLayout& layout) {
     Shipped shipped;
@@ -155,6 +155,7 @@ void HudLayout::onCreate() {
     }
     for (const Ref<RectLayout>& element : mirrored)
         if (RectLayout* layout = element.get()) m_mirrored.push_back(remember(*layout));
+    if (RectLayout* pad = keepClear.get()) m_keptClear = remember(*pad);
     for (const Ref<Image>& image : faded)
         if (Image* i = image.get()) m_faded.push_back({i, i->color.a});
 
@@ -217,6 +218,7 @@ void HudLayout::place() {
         const float scale = m_scale * control.size;
         Vec2 position = ::zandor::scale(control.shipped.position, spreadBy) + control.offset;
         if (!shipped) position = keptOnScreen(control, position, scale);
+        if (!shipped && control.offset == Vec2{}) position = keptOffCentre(control, position, scale);
         placeOne(control.shipped, position, scale);
     }
     for (const Shipped& element : m_mirrored) placeOne(element, element.position, 1);
@@ -251,6 +253,38 @@ Vec2 HudLayout::keptOnScreen(const Control& control, Vec2 position, float scale)
     const auto keep = [](float at, float low, float high) { return low <= high ? std::clamp(at, low, high) : (low + high) / 2; };
     return {keep(position.x, s.pivot.x * size.x - anchor.x, hud.x - (1 - s.pivot.x) * size.x - anchor.x),
             keep(position.y, s.pivot.y * size.y - anchor.y, hud.y - (1 - s.pivot.y) * size.y - anchor.y)};
+}
+
+// Rects in the HUD's canvas units, right-handed, from where an element is anchored and placed.
+namespace {
+UiRect placedIn(Vec2 hud, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
+    const Vec2 span = scale(anchorMax - anchorMin, hud) + size;
+    const Vec2 corner = scale(anchorMin, hud) + position - scale(pivot, size);
+    return {corner.x, corner.y, span.x, span.y};
+}
+}  // namespace
+
+// The position nearest to `position` at which the control leaves the look pad's centre free, if
+// one on the screen is found; else `position`.
+Vec2 HudLayout::keptOffCentre(const Control& control, Vec2 position, float scale) const {
+    const Vec2 hud = hudSize();
+    if (!m_keptClear || hud.x <= 0 || hud.y <= 0) return position;
+    const Shipped& pad = *m_keptClear;
+    const Vec2 centre = placedIn(hud, pad.anchorMin, pad.anchorMax, pad.pivot, pad.position, pad.size).center();
+    const Shipped& s = control.shipped;
+    const Vec2 size{std::fabs(s.size.x * s.scale.x * scale), std::fabs(s.size.y * s.scale.y * scale)};
+    const UiRect at = placedIn(hud, s.anchorMin, s.anchorMax, s.pivot, position, size);
+    if (!at.contains(centre)) return position;
+    constexpr float kMargin = 1;
+    const Vec2 moves[] = {{0, centre.y - kMargin - at.max().y}, {0, centre.y + kMargin - at.y},
+                          {centre.x - kMargin - at.max().x, 0}, {centre.x + kMargin - at.x, 0}};
+    std::optional<Vec2> best;
+    for (Vec2 move : moves) {
+        const Vec2 moved = position + move;
+        if (keptOnScreen(control, moved, scale) != moved) continue;
+        if (!best || length(move) < length(*best - position)) best = moved;
+    }
+    return best.value_or(position);
 }
 
 float HudLayout::pixelsPerUnit() const {
@@ -399,6 +433,7 @@ void HudLayout::describe(TypeBuilder<HudLayout>& type) {
         .field("mirrored", &HudLayout::mirrored)
         .field("faded", &HudLayout::faded)
         .field("hiddenWhileEditing", &HudLayout::hiddenWhileEditing)
+        .field("keepClear", &HudLayout::keepClear)
         .property<bool>("editing", [](const HudLayout& h) { return h.editing(); })
         .method("FinishEditing", &HudLayout::FinishEditing)
         .method("ResetLayout", &HudLayout::ResetLayout)

@@ -63,6 +63,9 @@ public:
     std::vector<Ref<RectLayout>> mirrored;   // only mirrored: the look pad, the counters
     std::vector<Ref<Image>> faded;           // take the button opacity
     std::vector<Ref<SceneObject>> hiddenWhileEditing;
+    // The look pad: a control the size setting moves is kept off its centre, which the desktop's
+    // mouse look needs uncovered. A control the player moved stays where he put it.
+    Ref<RectLayout> keepClear;
 
     // Reads the keys and places the HUD if anything changed since it was last placed.
     void applySettings();
@@ -85,10 +88,10 @@ public:
     // Pixels per canvas unit of the HUD's canvas (1 without one).
     float pixelsPerUnit() const;
 
-    // How far a control's offset from its corner grows with the scale `s` (1 at 100 %): fully across
-    // the screen but only a fifth upwards, since the screen is wider than high and the column over
-    // the fire button would otherwise run into the counters at the top; 0.7 across keeps the look
-    // pad's centre free for the desktop's mouse look on the common screen shapes.
+    // How far a control's offset from its corner grows with the scale `s` (1 at 100 %): 0.7 of the
+    // growth across and 0.35 upwards. The screen is wider than high: upwards, the column over the
+    // fire button would otherwise run into the counters at the top; across, 0.7 keeps the buttons
+    // apart and the look pad's centre, which the desktop's mouse look needs, free at 16:9.
     static Vec2 spread(float s);
 
     static void describe(TypeBuilder<HudLayout>& type);
@@ -121,6 +124,7 @@ private:
     void place();
     void placeOne(const Shipped& element, Vec2 position, float scale);
     Vec2 keptOnScreen(const Control& control, Vec2 position, float scale) const;
+    Vec2 keptOffCentre(const Control& control, Vec2 position, float scale) const;
     Vec2 hudSize() const;
     void fade();
     void loadEdits();
@@ -128,6 +132,7 @@ private:
 
     std::vector<Control> m_controls;
     std::vector<Shipped> m_mirrored;
+    std::optional<Shipped> m_keptClear;
     std::vector<Faded> m_faded;
 
     // What the HUD was last placed for; nothing until it is first placed.

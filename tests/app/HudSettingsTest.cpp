@@ -125,15 +125,15 @@ TEST_F(HudSettings, EachSettingIsStoredAppliedAtOnceAndReadBackAfterARestart) {
         {"larger", "set /Canvas/OptionsPanel/Controls/opt.hud.scale/Slider:Slider.value 150", R"s(
 expect pref float "opt.hud.scale" == 150
 expect "/Canvas/HUD/FireBtn:Transform.localScale" == (1.5, 1.5, 1)
-expect /Canvas/HUD/FireBtn:RectLayout.anchoredPosition == (-202.5, 176, 0)
+expect /Canvas/HUD/FireBtn:RectLayout.anchoredPosition == (-202.5, 188, 0)
 expect "/Canvas/HUD/Joystick:Transform.localScale" == (1.5, 1.5, 1)
-expect /Canvas/HUD/Joystick:RectLayout.anchoredPosition == (229.5, 187, 0)
+expect /Canvas/HUD/Joystick:RectLayout.anchoredPosition == (229.5, 199.75, 0)
 expect "/Canvas/HUD/LookPad:Transform.localScale" == (1, 1, 1)
 expect "/Canvas/HUD/HealthBarBack:Transform.localScale" == (1, 1, 1)
 )s"},
         {"smaller", "set /Canvas/OptionsPanel/Controls/opt.hud.scale/Slider:Slider.value 75", R"s(
 expect "/Canvas/HUD/FireBtn:Transform.localScale" == (0.75, 0.75, 1)
-expect /Canvas/HUD/FireBtn:RectLayout.anchoredPosition == (-123.75, 152, 0)
+expect /Canvas/HUD/FireBtn:RectLayout.anchoredPosition == (-123.75, 146, 0)
 )s"},
         {"left-handed", "tap /Canvas/OptionsPanel/Controls/opt.hud.leftHanded/Button", R"s(
 expect pref int "opt.hud.leftHanded" == 1
@@ -243,12 +243,12 @@ TEST_F(HudSettings, ResetGoesBackToTheShippedLayoutAndKeepsTheSize) {
 pref set float "opt.hud.scale" 150
 pref set string "opt.hud.layout.178" "FireBtn:-100,50,110;AimBtn:20,0,100"
 )s") + kInLevel + R"s(
-expect /Canvas/HUD/FireBtn:RectLayout.anchoredPosition == (-302.5, 226, 0)
+expect /Canvas/HUD/FireBtn:RectLayout.anchoredPosition == (-302.5, 238, 0)
 tap /Canvas/HUD/PauseBtn
 tap /Canvas/PausePanel/OptionsBtn
 tap /Canvas/OptionsPanel/Controls/opt.hud.edit/Button
 tap /Canvas/HudEditor/Reset
-expect /Canvas/HUD/FireBtn:RectLayout.anchoredPosition == (-202.5, 176, 0)
+expect /Canvas/HUD/FireBtn:RectLayout.anchoredPosition == (-202.5, 188, 0)
 expect "/Canvas/HUD/FireBtn:Transform.localScale" == (1.5, 1.5, 1)
 tap /Canvas/HudEditor/Done
 expect pref string "opt.hud.layout.178" == ""
@@ -256,7 +256,7 @@ expect pref float "opt.hud.scale" == 150
 )s",
         "reset");
     start();
-    run(std::string(kInLevel) + "expect /Canvas/HUD/AimBtn:RectLayout.anchoredPosition == (-418.5, 275, 0)\n",
+    run(std::string(kInLevel) + "expect /Canvas/HUD/AimBtn:RectLayout.anchoredPosition == (-418.5, 293.75, 0)\n",
         "after a restart");
 }
 
@@ -281,6 +281,31 @@ expect /Canvas/HUD/FireBtn:RectLayout.anchoredPosition == (-250, 210, 0)
 expect log "names no control \"GoneBtn\"; it is skipped"
 )s",
         "a control gone");
+}
+
+// The desktop captures the mouse for looking only while the look pad's centre is uncovered, so no
+// size or mirror of the shipped layout may cover it on the common screen shapes.
+TEST_F(HudSettings, NoSizeOrMirrorCoversTheLookPadsCentre) {
+    struct Case {
+        int width, height;
+        float scale;
+        int leftHanded;
+    };
+    const Case cases[] = {{1280, 720, 150, 0}, {1280, 720, 150, 1}, {1280, 720, 75, 0},
+                          {2340, 1080, 150, 0}, {1920, 1200, 150, 1}};
+    start(false);
+    run(kInLevel, "level");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.scale));
+        game->input().setScreenSize(c.width, c.height);
+        run("pref set float \"opt.hud.scale\" " + std::to_string(c.scale) + "\npref set int \"opt.hud.leftHanded\" " +
+                std::to_string(c.leftHanded) + "\nframes 2\n",
+            "settings");
+        const std::optional<UiRect> pad = rect("/Canvas/HUD/LookPad").screenRect();
+        ASSERT_TRUE(pad);
+        const SceneObject* hit = game->ui().hitTest(pad->center());
+        EXPECT_EQ(hit ? hit->path() : "nothing", "/Canvas/HUD/LookPad");
+    }
 }
 
 // A drag never takes a control off the screen, at any size.
