@@ -255,11 +255,12 @@ void OptionsPanel::showRow(Row& row) {
     const float value = readOption(*row.spec);
     if (Slider* slider = row.slider.get()) slider->setValueWithoutNotify(value);
     const bool usable = rowUsable(*row.spec);
+    const bool chinese = chineseScreens();
     if (Text* text = row.value.get())
-        text->text = usable ? optionValueText(*row.spec, value, chineseScreens()) : std::string(pick(row.spec->unavailable, chineseScreens()));
+        text->text = usable ? optionValueText(*row.spec, value, chinese) : std::string(pick(row.spec->unavailable, chinese));
     if (Button* button = row.button.get()) {
         button->setInteractable(usable);
-        if (Image* image = button->object().getComponent<Image>()) image->color = usable ? kControl : kUnavailable;
+        if (auto* image = button->object().getComponent<Image>()) image->color = usable ? kControl : kUnavailable;
     }
 }
 
