@@ -417,6 +417,8 @@ void HudLayout::FinishEditing() {
     world().time().setTimeScale(m_timeScaleBefore);
     if (OptionsPanel* panel = m_returnTo.get()) panel->Open();
     m_returnTo = nullptr;
+    // The screen may have changed shape while the editor was open: the next frame reads its layout.
+    m_screen = {};
 }
 
 void HudLayout::ResetLayout() {
