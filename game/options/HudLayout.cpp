@@ -128,7 +128,11 @@ std::optional<std::vector<HudEdit>> parseHudLayout(std::string_view text, std::s
 
 // --- the component -------------------------------------------------------------------------------
 
-Vec2 HudLayout::spread(float s) { return {1 + (s - 1) * 0.7f, 1 + (s - 1) * 0.35f}; }
+Vec2 HudLayout::spread(float s, float hudWidth) {
+    // The reference canvas is 1280 wide; at 960 (4:3) there is no room to spread across at all.
+    const float room = std::clamp((hudWidth - 960) / 320, 0.0f, 1.0f);
+    return {1 + (s - 1) * 0.7f * room, 1 + (s - 1) * 0.35f};
+}
 
 HudLayout::Shipped HudLayout::remember(RectLayout& layout) {
     Shipped shipped;
@@ -213,7 +217,7 @@ void HudLayout::place() {
     const bool shipped = shippedLook();
     if (shipped && !m_placed) return;   // never touched: the scene's own layout stands
     m_placed = true;
-    const Vec2 spreadBy = spread(m_scale);
+    const Vec2 spreadBy = spread(m_scale, hudSize().x);
     for (const Control& control : m_controls) {
         const float scale = m_scale * control.size;
         Vec2 position = ::zandor::scale(control.shipped.position, spreadBy) + control.offset;
@@ -344,7 +348,7 @@ void HudLayout::moveControl(int index, Vec2 delta) {
     if (index < 0 || index >= controlCount() || !isFinite(delta)) return;
     Control& control = m_controls[static_cast<std::size_t>(index)];
     if (m_leftHanded) delta.x = -delta.x;
-    const Vec2 base = scale(control.shipped.position, spread(m_scale));
+    const Vec2 base = scale(control.shipped.position, spread(m_scale, hudSize().x));
     const Vec2 kept = keptOnScreen(control, base + control.offset + delta, m_scale * control.size);
     const auto limit = [](float v) { return std::clamp(v, -kHudEditMaxOffset, kHudEditMaxOffset); };
     control.offset = {limit(kept.x - base.x), limit(kept.y - base.y)};

@@ -88,11 +88,13 @@ public:
     // Pixels per canvas unit of the HUD's canvas (1 without one).
     float pixelsPerUnit() const;
 
-    // How far a control's offset from its corner grows with the scale `s` (1 at 100 %): 0.7 of the
-    // growth across and 0.35 upwards. The screen is wider than high: upwards, the column over the
-    // fire button would otherwise run into the counters at the top; across, 0.7 keeps the buttons
-    // apart and the look pad's centre, which the desktop's mouse look needs, free at 16:9.
-    static Vec2 spread(float s);
+    // How far a control's offset from its corner grows with the scale `s` (1 at 100 %) on a HUD
+    // `hudWidth` canvas units wide: 0.35 of the growth upwards and, on a HUD at least 1280 wide,
+    // 0.7 across, less on narrower ones and none at 960 (4:3). Upwards, the column over the fire
+    // button would otherwise run into the counters at the top; across, the spread keeps the
+    // buttons apart where the screen has room, and on a narrow one would push the aim button
+    // into the pick-up button in the middle.
+    static Vec2 spread(float s, float hudWidth);
 
     static void describe(TypeBuilder<HudLayout>& type);
 

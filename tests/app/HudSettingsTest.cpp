@@ -292,7 +292,8 @@ TEST_F(HudSettings, NoSizeOrMirrorCoversTheLookPadsCentre) {
         int leftHanded;
     };
     const Case cases[] = {{1280, 720, 150, 0}, {1280, 720, 150, 1}, {1280, 720, 75, 0},
-                          {2340, 1080, 150, 0}, {1920, 1200, 150, 1}};
+                          {2340, 1080, 150, 0}, {1920, 1200, 150, 1}, {1024, 768, 150, 0},
+                          {1024, 768, 150, 1}};
     start(false);
     run(kInLevel, "level");
     for (const Case& c : cases) {
