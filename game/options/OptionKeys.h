@@ -15,6 +15,18 @@ namespace OptionKeys {
 inline constexpr PrefKey<float> hudScale{"opt.hud.scale", 100.0f};       // 75..150
 inline constexpr PrefKey<float> hudOpacity{"opt.hud.opacity", 100.0f};   // 20..100, times each button's own alpha
 inline constexpr PrefKey<int> hudLeftHanded{"opt.hud.leftHanded", 0};
+
+// Graphics: stored on every front end, applied by the desktop's (app/desktop/GraphicsSettings).
+inline constexpr PrefKey<int> windowMode{"opt.windowMode", 0};       // 0 windowed, 1 fullscreen
+inline constexpr PrefKey<int> frameCap{"opt.frameCap", 0};           // an index of kFrameCapChoices
+inline constexpr PrefKey<int> vsync{"opt.vsync", 1};
+inline constexpr PrefKey<int> shadows{"opt.shadows", 0};             // off: they cost too much on software GL
+inline constexpr PrefKey<float> renderScale{"opt.renderScale", 100}; // percent of the frame the 3D scene fills
+inline constexpr PrefKey<int> frameOverlay{"opt.frameOverlay", 0};
+
+// The frame caps the page offers, in frames a second: 0 is the display's own rate (the cap the
+// desktop always had), -1 no cap at all.
+inline constexpr int kFrameCapChoices[] = {0, 30, 60, 120, -1};
 }  // namespace OptionKeys
 
 }  // namespace zandor

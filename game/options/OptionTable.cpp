@@ -102,6 +102,19 @@ std::vector<OptionSpec> makeTable() {
     // --- Controls: keys and gamepad -----------------------------------------------------------
     // --- Controls: accessibility --------------------------------------------------------------
     // --- Graphics -----------------------------------------------------------------------------
+    // The desktop applies these each frame (app/desktop/GraphicsSettings); elsewhere they are
+    // only stored. The frame cap's choices follow OptionKeys::kFrameCapChoices.
+    rows.push_back(choice("Graphics", OptionKeys::windowMode.name, {"Window mode", "窗口模式"},
+                          {{"Windowed", "窗口"}, {"Fullscreen", "全屏"}}, OptionKeys::windowMode.missing));
+    rows.push_back(choice("Graphics", OptionKeys::frameCap.name, {"Frame cap", "帧率上限"},
+                          {{"Display rate", "跟随显示器"}, {"30", "30"}, {"60", "60"}, {"120", "120"}, {"Off", "不限"}},
+                          OptionKeys::frameCap.missing));
+    rows.push_back(toggle("Graphics", OptionKeys::vsync.name, {"Vsync", "垂直同步"}, OptionKeys::vsync.missing));
+    rows.push_back(slider("Graphics", OptionKeys::renderScale.name, {"Render scale", "渲染比例"}, 50, 100,
+                          OptionKeys::renderScale.missing, OptionFormat::Percent));
+    rows.push_back(toggle("Graphics", OptionKeys::shadows.name, {"Shadows", "阴影"}, OptionKeys::shadows.missing));
+    rows.push_back(toggle("Graphics", OptionKeys::frameOverlay.name, {"Frame-time overlay", "帧时间显示"},
+                          OptionKeys::frameOverlay.missing));
     // --- Graphics: accessibility --------------------------------------------------------------
     return rows;
 }
