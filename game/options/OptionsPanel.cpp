@@ -32,7 +32,7 @@ constexpr int kRowsPerColumn = 8;
 constexpr float kOneColumnWidth = 900;
 constexpr float kTwoColumnWidth = 600;
 
-constexpr Color kBackground{0.05f, 0.07f, 0.1f, 0.94f};
+constexpr Color kBackground{0.05f, 0.07f, 0.1f, 0.97f};
 constexpr Color kTabShown{0.15f, 0.45f, 0.2f, 1};
 constexpr Color kTabHidden{0.25f, 0.25f, 0.25f, 1};
 constexpr Color kControl{0.25f, 0.25f, 0.25f, 1};
@@ -160,7 +160,7 @@ void OptionsPanel::buildRow(SceneObject& page, const OptionSpec& spec, int slot,
     SceneObject& rowObject = world().createObject(std::string(spec.key), &page);
     place(rowObject, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {x, y}, {width, kRowHeight - 8});
 
-    Text& name = label(world(), rowObject, 26, TextAlignment::MiddleLeft);
+    Text& name = label(world(), rowObject, columns == 1 ? 26 : 24, TextAlignment::MiddleLeft);
     place(name.object(), {0, 0}, {0.4f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     m_labels.push_back(&name);
     m_labelTexts.push_back(spec.label);
