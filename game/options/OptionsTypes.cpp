@@ -1,12 +1,14 @@
 #include "game/options/OptionsTypes.h"
 
 #include "game/options/OptionsPanel.h"
+#include "game/options/Subtitles.h"
 #include "platform/core/Reflection.h"
 
 namespace zandor {
 
 void registerOptionsTypes(TypeRegistry& registry) {
     registry.registerComponent<OptionsPanel>();
+    registry.registerComponent<SubtitleLine>();
 }
 
 }  // namespace zandor
