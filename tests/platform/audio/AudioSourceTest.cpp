@@ -202,6 +202,27 @@ TEST(RecordingMixer, PastItsLimitTheRecordDropsTheOldestAndKeepsTheRestInOrder) 
     EXPECT_EQ(mixer.events()[0].clip, "sounds/tick");
 }
 
+// What a listener heard: the clip name of each sound started, in order.
+struct HeardClips final : PlayListener {
+    std::vector<std::string> clips;
+    void soundStarted(const PlayRequest& request) override { clips.push_back(request.clip->name); }
+};
+
+// The subtitles hear each sound started, one-shots and placed sounds included, and nothing once
+// they stopped listening; a clip that cannot start is not heard.
+TEST(RecordingMixer, ListenersHearEachSoundStartedUntilTheyAreRemoved) {
+    RecordingMixer mixer;
+    HeardClips heard;
+    mixer.addPlayListener(heard);
+    mixer.addPlayListener(heard);   // told once all the same
+    mixer.play({clipOf("voices/shout", 1.0), 1.0f, false, true, "/Soldier"});
+    mixer.playAt({clipOf("sounds/pickup", 0.5), 1.0f, false, true, "/Pickup"}, SoundPlacement{});
+    mixer.play({nullptr, 1.0f, false, true, "/Nobody"});
+    mixer.removePlayListener(heard);
+    mixer.play({clipOf("voices/later", 1.0), 1.0f, false, true, "/Soldier"});
+    EXPECT_EQ(heard.clips, (std::vector<std::string>{"voices/shout", "sounds/pickup"}));
+}
+
 TEST_F(AudioSourceTest, TheOldestOneShotIsCutPastTheLimit) {
     std::vector<VoiceId> started;
     for (std::size_t i = 0; i <= AudioSource::kMaxOneShots; ++i) {
