@@ -28,7 +28,7 @@ alert_6|en+m6|28|180|Alarm! Alarm!
 death_1|en+m3|30|140|Aaargh!
 death_2|en+m7|45|150|Urgh... no...
 death_3|en+m1|25|130|Aaah!
-pilot_1|en+m5|50|165|Two minutes to the drop zone. Stand by.
+pilot_1|en+m5|50|165|All aboard! Next stop, the drop zone.
 pilot_2|en+m5|50|175|Green light! Go, go, go!
 pilot_3|en+m5|50|175|Pull your chute!
 EOF
