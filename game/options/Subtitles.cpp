@@ -163,9 +163,12 @@ void SubtitleLine::listen() {
 }
 
 void SubtitleLine::stopListening() {
-    // A mixer that is no longer the world's may be gone already: it is only forgotten.
-    if (m_mixer && m_mixer == world().service<Mixer>()) m_mixer->removePlayListener(*this);
+    if (m_mixer) m_mixer->removePlayListener(*this);
     m_mixer = nullptr;
+}
+
+void SubtitleLine::mixerGone(Mixer& mixer) {
+    if (&mixer == m_mixer) m_mixer = nullptr;
 }
 
 void SubtitleLine::onFrame() {

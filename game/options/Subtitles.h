@@ -74,6 +74,7 @@ protected:
 
 private:
     void soundStarted(const PlayRequest& request) override;
+    void mixerGone(Mixer& mixer) override;
     void listen();
     void stopListening();
     void show(const std::string& text, bool chinese, double seconds);

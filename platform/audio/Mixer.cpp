@@ -14,6 +14,11 @@ VoiceId Mixer::newVoiceId() {
     return VoiceId{++next};
 }
 
+Mixer::~Mixer() {
+    const std::vector<PlayListener*> listeners = std::move(m_playListeners);
+    for (PlayListener* listener : listeners) listener->mixerGone(*this);
+}
+
 void Mixer::addPlayListener(PlayListener& listener) {
     if (std::find(m_playListeners.begin(), m_playListeners.end(), &listener) == m_playListeners.end())
         m_playListeners.push_back(&listener);

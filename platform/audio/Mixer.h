@@ -50,11 +50,15 @@ struct SoundPlacement {
     float maxDistance = 500;
 };
 
+class Mixer;
+
 // Told of each sound a mixer starts, after it started: the subtitles read the voices from it. A
-// listener removes itself before it goes, and adds or removes no listener while it is told.
+// listener removes itself before it goes, and adds or removes no listener while it is told; a
+// mixer that goes first says so, and the listener forgets it.
 class PlayListener {
 public:
     virtual void soundStarted(const PlayRequest& request) = 0;
+    virtual void mixerGone(Mixer& /*mixer*/) {}
 
 protected:
     ~PlayListener() = default;
@@ -62,7 +66,7 @@ protected:
 
 class Mixer {
 public:
-    virtual ~Mixer() = default;
+    virtual ~Mixer();   // tells the listeners still added
 
     // Starts a voice; the empty id when it cannot (no clip, no free channel: logged).
     virtual VoiceId play(const PlayRequest& request) = 0;

@@ -314,8 +314,8 @@ TEST_F(Accessibility, ABrokenOrMissingBookIsLoggedWithItsFileAndShowsNothing) {
     }
 }
 
-// A mixer installed after the scene (or another one) is listened to from the next frame, and a
-// line's object that goes inactive stops listening, so nothing is shown on a hidden canvas.
+// A mixer installed after the scene (or another one) is listened to from the next frame, one
+// replaced or gone is let go, and a line's object that goes inactive hides its line.
 TEST_F(Accessibility, TheLineFollowsTheWorldsMixer) {
     writeBook(kBook);
     preferences().setInt(OptionKeys::subtitles.name, 1);
@@ -334,7 +334,18 @@ TEST_F(Accessibility, TheLineFollowsTheWorldsMixer) {
     EXPECT_EQ(shownLine(), std::nullopt) << "deactivation hides the line";
     later.play({sound, 1.0f, false, true, "/Terrorist"});
     EXPECT_EQ(shownLine(), "Terrorist: Contact!");
+
+    // Replaced, the old mixer is left; a mixer that goes while the line listens is forgotten.
+    auto brief = std::make_unique<RecordingMixer>();
+    world->setService<Mixer>(brief.get());
+    seconds(3);
+    later.play({sound, 1.0f, false, true, "/Terrorist"});
+    EXPECT_EQ(shownLine(), std::nullopt) << "the replaced mixer is not listened to";
     world->setService<Mixer>(nullptr);
+    brief.reset();
+    subtitleLine->object().setActive(false);   // would reach the mixer that went
+    subtitleLine->object().setActive(true);
+    frame();
 }
 
 // --- the HUD's palette ---------------------------------------------------------------------------
