@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/options/OptionKeys.h"
+#include "game/player/LookSettings.h"
 #include "platform/kits/shooter/LookController.h"
 #include "platform/core/World.h"
 
@@ -63,15 +64,46 @@ void applyLookSensitivity(World& world, float value) {
     if (LookController* look = world.find<LookController>()) look->setSensitivity(value);
 }
 
+// The other look settings go to the look controller and the player together, as at level start.
+void applyLook(World& world, float /*value*/) { applyLookSettings(world); }
+
 std::vector<OptionSpec> makeTable() {
     std::vector<OptionSpec> rows;
     // --- Controls: the look -------------------------------------------------------------------
     rows.push_back(applying(slider("Controls", ProgressKeys::SensAim.name, {"Look sensitivity", "视角灵敏度"}, 1, 10, 3),
                             applyLookSensitivity));
+    rows.push_back(applying(slider("Controls", OptionKeys::aimSensitivity.name, {"Sensitivity while aiming", "瞄准时灵敏度"},
+                                   10, 150, OptionKeys::aimSensitivity.missing, OptionFormat::Percent),
+                            applyLook));
+    rows.push_back(applying(toggle("Controls", OptionKeys::invertLook.name, {"Invert vertical look", "反转垂直视角"}), applyLook));
+    // The game scene's camera has 60 degrees, which the row shows while the key is missing.
+    rows.push_back(applying(slider("Controls", OptionKeys::fieldOfView.name, {"Field of view", "视野"}, 60, 100, 60,
+                                   OptionFormat::Degrees),
+                            applyLook));
+    rows.push_back(choice("Controls", OptionKeys::aimHold.name, {"Aim button", "瞄准按钮"},
+                          {{"Toggle", "切换"}, {"Hold", "按住"}}));
     // --- Controls: the touch HUD --------------------------------------------------------------
     // --- Controls: keys and gamepad -----------------------------------------------------------
+    rows.push_back(slider("Controls", OptionKeys::padDeadZone.name, {"Stick dead zone", "摇杆死区"}, 20, 50,
+                          OptionKeys::padDeadZone.missing, OptionFormat::Percent));
+    rows.push_back(slider("Controls", OptionKeys::padLookSpeed.name, {"Gamepad look speed", "手柄视角速度"}, 25, 300,
+                          OptionKeys::padLookSpeed.missing, OptionFormat::Percent));
+    rows.push_back(action("Controls", "opt.keyBindings", {"Keys and buttons", "按键设置"}, "KeyBindings"));
     // --- Controls: accessibility --------------------------------------------------------------
     // --- Graphics -----------------------------------------------------------------------------
+    // The desktop applies these each frame (app/desktop/GraphicsSettings); elsewhere they are
+    // only stored. The frame cap's choices follow OptionKeys::kFrameCapChoices.
+    rows.push_back(choice("Graphics", OptionKeys::windowMode.name, {"Window mode", "窗口模式"},
+                          {{"Windowed", "窗口"}, {"Fullscreen", "全屏"}}, OptionKeys::windowMode.missing));
+    rows.push_back(choice("Graphics", OptionKeys::frameCap.name, {"Frame cap", "帧率上限"},
+                          {{"Display rate", "跟随显示器"}, {"30", "30"}, {"60", "60"}, {"120", "120"}, {"Off", "不限"}},
+                          OptionKeys::frameCap.missing));
+    rows.push_back(toggle("Graphics", OptionKeys::vsync.name, {"Vsync", "垂直同步"}, OptionKeys::vsync.missing));
+    rows.push_back(slider("Graphics", OptionKeys::renderScale.name, {"Render scale", "渲染比例"}, 50, 100,
+                          OptionKeys::renderScale.missing, OptionFormat::Percent));
+    rows.push_back(toggle("Graphics", OptionKeys::shadows.name, {"Shadows", "阴影"}, OptionKeys::shadows.missing));
+    rows.push_back(toggle("Graphics", OptionKeys::frameOverlay.name, {"Frame-time overlay", "帧时间显示"},
+                          OptionKeys::frameOverlay.missing));
     // --- Graphics: accessibility --------------------------------------------------------------
     // On a page of their own, so that they are there on every platform.
     rows.push_back(toggle("Accessibility", OptionKeys::subtitles.name, {"Subtitles", "字幕"}));

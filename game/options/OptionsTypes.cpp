@@ -1,6 +1,7 @@
 #include "game/options/OptionsTypes.h"
 
 #include "game/options/HudPalette.h"
+#include "game/options/KeyBindingsPage.h"
 #include "game/options/OptionsPanel.h"
 #include "game/options/Subtitles.h"
 #include "platform/core/Reflection.h"
@@ -9,6 +10,7 @@ namespace zandor {
 
 void registerOptionsTypes(TypeRegistry& registry) {
     registry.registerComponent<OptionsPanel>();
+    registry.registerComponent<KeyBindingsPage>();
     registry.registerComponent<SubtitleLine>();
     registry.registerComponent<HudPalette>();
 }
