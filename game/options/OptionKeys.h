@@ -10,6 +10,12 @@ namespace zandor {
 namespace OptionKeys {
 // Keys are added here by the settings that read them, grouped as the options pages group them.
 
+// The touch HUD: its size and the buttons' opacity (percent; 100 is the shipped look) and the
+// left-handed mirror. The player's own layout has a key per screen shape (hudLayoutKey, HudLayout.h).
+inline constexpr PrefKey<float> hudScale{"opt.hud.scale", 100.0f};       // 75..150
+inline constexpr PrefKey<float> hudOpacity{"opt.hud.opacity", 100.0f};   // 20..100, times each button's own alpha
+inline constexpr PrefKey<int> hudLeftHanded{"opt.hud.leftHanded", 0};
+
 // Graphics: stored on every front end, applied by the desktop's (app/desktop/GraphicsSettings).
 inline constexpr PrefKey<int> windowMode{"opt.windowMode", 0};       // 0 windowed, 1 fullscreen
 inline constexpr PrefKey<int> frameCap{"opt.frameCap", 0};           // an index of kFrameCapChoices

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/options/HudLayout.h"
 #include "game/options/OptionKeys.h"
 #include "game/player/LookSettings.h"
 #include "platform/kits/shooter/LookController.h"
@@ -66,6 +67,18 @@ void applyLookSensitivity(World& world, float value) {
 
 // The other look settings go to the look controller and the player together, as at level start.
 void applyLook(World& world, float /*value*/) { applyLookSettings(world); }
+// The touch HUD's rows reach the HUD in the frame they change, so it changes behind the options;
+// it reads the keys itself at level start and in every frame after.
+void applyHudSettings(World& world, float) {
+    if (HudLayout* hud = world.find<HudLayout>()) hud->applySettings();
+}
+
+// The layout is edited on the game's own HUD: the editor takes the place of the options.
+void editHudLayout(World& world, OptionsPanel& panel) {
+    if (HudLayout* hud = world.find<HudLayout>()) hud->beginEditing(&panel);
+}
+
+bool hudInScene(const World& world) { return world.find<HudLayout>() != nullptr; }
 
 std::vector<OptionSpec> makeTable() {
     std::vector<OptionSpec> rows;
@@ -83,6 +96,22 @@ std::vector<OptionSpec> makeTable() {
     rows.push_back(choice("Controls", OptionKeys::aimHold.name, {"Aim button", "瞄准按钮"},
                           {{"Toggle", "切换"}, {"Hold", "按住"}}));
     // --- Controls: the touch HUD --------------------------------------------------------------
+    rows.push_back(applying(slider("Controls", OptionKeys::hudScale.name, {"HUD size", "按键大小"}, 75, 150,
+                                   OptionKeys::hudScale.missing, OptionFormat::Percent),
+                            applyHudSettings));
+    rows.push_back(applying(slider("Controls", OptionKeys::hudOpacity.name, {"Button opacity", "按键不透明度"}, 20, 100,
+                                   OptionKeys::hudOpacity.missing, OptionFormat::Percent),
+                            applyHudSettings));
+    rows.push_back(applying(toggle("Controls", OptionKeys::hudLeftHanded.name, {"Left-handed HUD", "左手模式"},
+                                   OptionKeys::hudLeftHanded.missing),
+                            applyHudSettings));
+    {
+        OptionSpec edit = action("Controls", "opt.hud.edit", {"Edit HUD layout", "编辑按键布局"}, {});
+        edit.act = editHudLayout;
+        edit.available = hudInScene;
+        edit.unavailable = {"In a level", "关卡中可用"};
+        rows.push_back(edit);
+    }
     // --- Controls: keys and gamepad -----------------------------------------------------------
     rows.push_back(slider("Controls", OptionKeys::padDeadZone.name, {"Stick dead zone", "摇杆死区"}, 20, 50,
                           OptionKeys::padDeadZone.missing, OptionFormat::Percent));

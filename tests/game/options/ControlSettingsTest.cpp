@@ -55,8 +55,9 @@ TEST(KeyBindings, TheShippedTableShowsEveryActionAndNoBindingTwiceAmongActionsPl
             for (BindingColumn column : {BindingColumn::Key, BindingColumn::Gamepad}) {
                 if (!bindings.remappable(static_cast<int>(a), column)) continue;
                 const std::string shown = bindings.binding(static_cast<int>(a), column);
-                if (!shown.empty())
+                if (!shown.empty()) {
                     EXPECT_NE(shown, bindings.binding(static_cast<int>(b), column)) << actions[b].name;
+                }
             }
         }
     }
@@ -94,7 +95,9 @@ TEST(KeyBindings, AnAssignmentMovesTheBindingAndSwapsOrClearsWhatItTookFrom) {
         const std::string before = bindings.binding(actionNamed(c.action), c.column);
         const Reassignment result = bindings.assign(actionNamed(c.action), c.column, c.name);
         EXPECT_EQ(bindings.binding(actionNamed(c.action), c.column), c.shown);
-        if (*c.other) EXPECT_EQ(bindings.binding(actionNamed(c.other), c.column), c.otherShown);
+        if (*c.other) {
+            EXPECT_EQ(bindings.binding(actionNamed(c.other), c.column), c.otherShown);
+        }
         EXPECT_EQ(result.displaced, *c.displaced ? actionNamed(c.displaced) : -1);
         EXPECT_EQ(result.changed, before != c.shown);
     }
