@@ -384,9 +384,17 @@ def joystick_knob_cap():
                            (disc(44, 42, 14), (255, 255, 255, 90))])
 
 
+def untinted(colour, tint):
+    """The colour to draw for a part that must show as `colour` under `tint`: the indicator kit
+    multiplies its markers by a tint of their kind, so markers are drawn divided by the tint they
+    ship with and look as designed under it, while their tint-coloured parts come out white and
+    take any other tint (the colour-blind-safe palette) cleanly."""
+    return tuple(min(255, round(c * 255 / max(t, 1))) for c, t in zip(colour[:3], tint[:3])) + (colour[3],)
+
+
 def indicator_arrow(colour, direction):
     """A 64 x 64 arrowhead pointing one of eight ways (0 right, counter-clockwise), with a dot
-    behind it, for an off-screen marker."""
+    behind it, for an off-screen marker; drawn for the kit's tint `colour`."""
     angle = direction * math.pi / 4
     ux, uy = math.cos(angle), -math.sin(angle)   # y runs down in the image
     vx, vy = -uy, ux
@@ -396,14 +404,16 @@ def indicator_arrow(colour, direction):
         return (c + ux * along + vx * across, c + uy * along + vy * across)
     head = [at(26, 0), at(-2, -20), at(-2, 20)]
     dot_x, dot_y = at(-14, 0)
-    return render(64, 64, [(grow(polygon(head), 2.5), OUTLINE), (grow(disc(dot_x, dot_y, 9), 2.5), OUTLINE),
-                           (polygon(head), colour), (disc(dot_x, dot_y, 9), colour)])
+    fill, outline = untinted(colour, colour), untinted(OUTLINE, colour)
+    return render(64, 64, [(grow(polygon(head), 2.5), outline), (grow(disc(dot_x, dot_y, 9), 2.5), outline),
+                           (polygon(head), fill), (disc(dot_x, dot_y, 9), fill)])
 
 
 def weapon_marker(direction):
     """The off-screen marker of a weapon lying about: a gold arrowhead pointing one of eight ways
     (0 right, counter-clockwise) behind a gold badge with a dark rifle on it, kept upright, so it
-    reads as a gun to fetch and not as the red arrow of an enemy. 64 x 64."""
+    reads as a gun to fetch and not as the red arrow of an enemy. 64 x 64, drawn for the kit's gold
+    tint."""
     angle = direction * math.pi / 4
     ux, uy = math.cos(angle), -math.sin(angle)   # y runs down in the image
     vx, vy = -uy, ux
@@ -415,8 +425,9 @@ def weapon_marker(direction):
     bx, by = at(-6, 0)
     rifle = [stroke(bx - 11, by - 1, bx + 11, by - 1, 3.5), box(bx - 12, by - 3, bx - 6, by + 3, 1),
              stroke(bx - 3, by, bx - 5, by + 6, 3), stroke(bx + 1, by, bx + 2, by + 6, 2.5)]
-    return render(64, 64, [(grow(polygon(head), 2.5), OUTLINE), (grow(disc(bx, by, 16), 2.5), OUTLINE),
-                           (polygon(head), GOLD), (disc(bx, by, 16), GOLD)] + [(part, DARK) for part in rifle])
+    fill, outline, dark = untinted(GOLD, GOLD), untinted(OUTLINE, GOLD), untinted(DARK, GOLD)
+    return render(64, 64, [(grow(polygon(head), 2.5), outline), (grow(disc(bx, by, 16), 2.5), outline),
+                           (polygon(head), fill), (disc(bx, by, 16), fill)] + [(part, dark) for part in rifle])
 
 
 def pickup_reticle():

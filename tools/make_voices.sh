@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Speaks the terrorists' shouted lines with espeak-ng and writes them, roughened and shortened by
-# sox, to content/resources/voices/ as mono 16-bit 22050 Hz WAV files. The lines are committed, so
-# a build never runs this; espeak-ng and sox are content tools only (apt-get install espeak-ng sox).
+# Speaks the terrorists' shouted lines and the pilot's calls of the opening cutscene with
+# espeak-ng and writes them, roughened and shortened by sox, to content/resources/voices/ as mono
+# 16-bit 22050 Hz WAV files. The lines are committed, so a build never runs this; espeak-ng and
+# sox are content tools only (apt-get install espeak-ng sox). Their written lines, shown as
+# subtitles, are in content/resources/voices/subtitles.json.
 #
 #     tools/make_voices.sh [OUT_DIR]
 #
@@ -26,6 +28,9 @@ alert_6|en+m6|28|180|Alarm! Alarm!
 death_1|en+m3|30|140|Aaargh!
 death_2|en+m7|45|150|Urgh... no...
 death_3|en+m1|25|130|Aaah!
+pilot_1|en+m5|50|165|All aboard! Next stop, the drop zone.
+pilot_2|en+m5|50|175|Green light! Go, go, go!
+pilot_3|en+m5|50|175|Pull your chute!
 EOF
 )
 

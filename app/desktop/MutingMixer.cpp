@@ -18,7 +18,10 @@ VoiceId MutingMixer::play(const PlayRequest& request) {
     PlayRequest asked = request;
     if (m_muted) asked.volume = 0;
     VoiceId voice = m_device->play(asked);
-    if (voice) m_volumes[voice.value] = request.volume;
+    if (voice) {
+        m_volumes[voice.value] = request.volume;
+        tellPlayListeners(request);
+    }
     return voice;
 }
 

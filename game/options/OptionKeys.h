@@ -41,6 +41,10 @@ inline constexpr PrefKey<float> padDeadZone{"opt.padDeadZone", 20};
 inline constexpr PrefKey<float> padLookSpeed{"opt.padLookSpeed", 100};    // per cent of the stick's look speed
 // The player's changed key and gamepad bindings, laid over the shipped table (a small JSON).
 inline constexpr PrefKey<std::string_view> bindings{"opt.bindings", ""};
+
+// Accessibility: subtitles for the spoken lines, and the HUD's palette.
+inline constexpr PrefKey<int> subtitles{"opt.subtitles", 0};   // 1: spoken lines are written on screen
+inline constexpr PrefKey<int> hudPalette{"opt.hudPalette", 0};   // an index into the palettes of HudPalette
 }  // namespace OptionKeys
 
 }  // namespace zandor

@@ -134,12 +134,17 @@ std::vector<OptionSpec> makeTable() {
     rows.push_back(toggle("Graphics", OptionKeys::frameOverlay.name, {"Frame-time overlay", "帧时间显示"},
                           OptionKeys::frameOverlay.missing));
     // --- Graphics: accessibility --------------------------------------------------------------
+    // On a page of their own, so that they are there on every platform.
+    rows.push_back(toggle("Accessibility", OptionKeys::subtitles.name, {"Subtitles", "字幕"}));
+    rows.push_back(choice("Accessibility", OptionKeys::hudPalette.name, {"HUD colours", "界面颜色"},
+                          {{"Standard", "标准"}, {"Colour-blind safe", "色盲友好"}}));
     return rows;
 }
 
 constexpr OptionText kPageTitles[] = {
     {"Controls", "操控"},
     {"Graphics", "画面"},
+    {"Accessibility", "辅助功能"},
 };
 
 }  // namespace

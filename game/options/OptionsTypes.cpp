@@ -2,8 +2,10 @@
 
 #include "game/options/HudEditor.h"
 #include "game/options/HudLayout.h"
+#include "game/options/HudPalette.h"
 #include "game/options/KeyBindingsPage.h"
 #include "game/options/OptionsPanel.h"
+#include "game/options/Subtitles.h"
 #include "platform/core/Reflection.h"
 
 namespace zandor {
@@ -13,6 +15,8 @@ void registerOptionsTypes(TypeRegistry& registry) {
     registry.registerComponent<KeyBindingsPage>();
     registry.registerComponent<HudLayout>();
     registry.registerComponent<HudEditor>();
+    registry.registerComponent<SubtitleLine>();
+    registry.registerComponent<HudPalette>();
 }
 
 }  // namespace zandor

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zandor {
 
@@ -49,9 +50,23 @@ struct SoundPlacement {
     float maxDistance = 500;
 };
 
+class Mixer;
+
+// Told of each sound a mixer starts, after it started: the subtitles read the voices from it. A
+// listener removes itself before it goes, and adds or removes no listener while it is told; a
+// mixer that goes first says so, and the listener forgets it.
+class PlayListener {
+public:
+    virtual void soundStarted(const PlayRequest& request) = 0;
+    virtual void mixerGone(Mixer& /*mixer*/) {}
+
+protected:
+    ~PlayListener() = default;
+};
+
 class Mixer {
 public:
-    virtual ~Mixer() = default;
+    virtual ~Mixer();   // tells the listeners still added
 
     // Starts a voice; the empty id when it cannot (no clip, no free channel: logged).
     virtual VoiceId play(const PlayRequest& request) = 0;
@@ -65,8 +80,17 @@ public:
     virtual bool isPlaying(VoiceId voice) const = 0;
     virtual std::string_view backendName() const = 0;
 
+    // A listener added twice is told once; removing one that is not there changes nothing.
+    void addPlayListener(PlayListener& listener);
+    void removePlayListener(PlayListener& listener);
+
 protected:
     static VoiceId newVoiceId();
+    // Each backend calls this once per voice it started.
+    void tellPlayListeners(const PlayRequest& request) const;
+
+private:
+    std::vector<PlayListener*> m_playListeners;
 };
 
 }  // namespace zandor

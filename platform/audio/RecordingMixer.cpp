@@ -30,6 +30,7 @@ VoiceId RecordingMixer::start(const PlayRequest& request, const std::optional<So
         request.loop ? std::numeric_limits<double>::infinity() : event.time + request.clip->duration();
     m_voices.push_back({event, endsAt});
     record(event);
+    tellPlayListeners(request);
     return event.voice;
 }
 

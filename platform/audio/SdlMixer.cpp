@@ -168,6 +168,7 @@ VoiceId SdlMixer::play(const PlayRequest& request) {
     }
     VoiceId voice = newVoiceId();
     m_channelVoice[static_cast<std::size_t>(channel)] = voice;
+    tellPlayListeners(request);
     return voice;
 }
 

@@ -174,6 +174,7 @@ void IndicatorManager::place(Slot& slot, const Camera& eye, const UiRect& area) 
     Image& image = *slot.image.get();
     const auto& arrow = m_arrows[static_cast<std::size_t>(slot.kind)][static_cast<std::size_t>(arrowFor(direction))];
     if (image.sprite() != arrow) image.setSprite(arrow);
+    if (const Color tint = slot.kind == kPickup ? pickupColor : enemyColor; image.color != tint) image.color = tint;
     if (!slot.marker.get()->active()) slot.marker.get()->setActive(true);
 }
 
@@ -188,7 +189,9 @@ void IndicatorManager::describe(TypeBuilder<IndicatorManager>& type) {
         .field("pickupArrow", &IndicatorManager::pickupArrow)
         .property<Vec3>("markerSize", [](const IndicatorManager& m) { return toVec3(m.markerSize); },
                         [](IndicatorManager& m, Vec3 v) { m.markerSize = toVec2(v); })
-        .field("edgeMargin", &IndicatorManager::edgeMargin);
+        .field("edgeMargin", &IndicatorManager::edgeMargin)
+        .field("enemyColor", &IndicatorManager::enemyColor)
+        .field("pickupColor", &IndicatorManager::pickupColor);
 }
 
 }  // namespace zandor

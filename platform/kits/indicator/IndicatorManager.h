@@ -26,8 +26,10 @@ class Camera;
 // a marker of its own, a child UI image created the first time a slot is needed and reused by
 // later targets once its target went; steady play creates nothing.
 //
-// Indicator ids choose the look: 0 an enemy (a red arrow), 1 a pickup (a yellow arrow). An unknown
-// id is logged and shown as an enemy.
+// Indicator ids choose the look: 0 an enemy (a red arrow), 1 a pickup (a gold arrow). An unknown
+// id is logged and shown as an enemy. A marker is its kind's sprite multiplied by its kind's
+// colour; the shipped sprites are drawn for the colours below, so another colour (a palette a
+// player chose) recolours the arrows and keeps their dark outline.
 class IndicatorManager final : public Component {
 public:
     static constexpr int kEnemy = 0;
@@ -39,6 +41,8 @@ public:
 
     std::string enemyArrow = "ui/indicators/enemy_arrow";
     std::string pickupArrow = "ui/indicators/pickup_arrow";
+    Color enemyColor{214 / 255.0f, 48 / 255.0f, 40 / 255.0f, 1};    // read each late frame
+    Color pickupColor{240 / 255.0f, 196 / 255.0f, 60 / 255.0f, 1};
     Vec2 markerSize{72, 72};   // canvas units
     float edgeMargin = 16;     // canvas units between a marker and the edge of the rect
 

@@ -13,6 +13,8 @@
 #include "app/desktop/TextureCache.h"
 #include "app/desktop/UiRenderer.h"
 #include "app/desktop/Window.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/DrawList.h"
@@ -249,6 +251,51 @@ TEST_F(DesktopGl, AWholeSteadyFrameOfTheGameSceneAllocatesNothing) {
     ASSERT_GT(list.opaque.size(), 20u) << "the level and its figures are there to draw";
     ASSERT_TRUE(game.world().find<Model>()) << "composite models are part of what is drawn";
     EXPECT_EQ(steady, 0) << "allocations in 120 steady frames";
+}
+
+// With subtitles on, lines coming and going in steady play (the same two, already drawn once
+// each), and the colour-blind-safe palette chosen halfway, a whole frame still allocates nothing.
+// Frames are counted from 200: by then the recording mixer's list of voices has grown to what
+// these sounds need, and the level's own start-up is over.
+TEST_F(DesktopGl, SubtitlesAndThePaletteInSteadyPlayAllocateNothing) {
+    if (!ZANDOR_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizer";
+    Game game({ZANDOR_CONTENT_DIR, std::nullopt});
+    ASSERT_TRUE(game.ready());
+    preferences().setInt("opt.subtitles", 1);
+    preferences().setInt("opt.hudPalette", 0);   // stored before: a new key is the store's allocation, not play's
+    ASSERT_TRUE(game.world().loadScene("ZandorGame"));
+    TextureCache textures;
+    Painter2D painter;
+    TextRenderer text;
+    std::string error;
+    ASSERT_TRUE(painter.init(error)) << error;
+    ASSERT_TRUE(text.init(error)) << error;
+    UiRenderer ui(painter, text, textures);
+    const PixelSize size = window->drawableSize();
+    game.input().setScreenSize(size.width, size.height);
+    Mixer* mixer = game.world().service<Mixer>();
+    ASSERT_NE(mixer, nullptr);
+    const PlayRequest shout{ClipLibrary::global().clip("voices/alert_1"), 1.0f, false, true, "/Terrorist"};
+    const PlayRequest call{ClipLibrary::global().clip("voices/pilot_2"), 1.0f, false, true, "/Pilot"};
+    ASSERT_TRUE(shout.clip && call.clip);
+
+    long long steady = 0;
+    int shown = 0;
+    for (int frame = 0; frame < 420; ++frame) {
+        const long long before = t_allocations;
+        if (frame % 40 == 0) mixer->play(frame % 80 == 0 ? shout : call);
+        if (frame == 250) preferences().setInt("opt.hudPalette", 1);
+        pumpEvents();
+        game.step(1.0 / 60);
+        painter.begin(size.width, size.height);
+        ui.draw(game.ui());
+        painter.end();
+        window->swap();
+        if (SceneObject* line = game.world().findObject("/Canvas/Subtitles/Line")) shown += line->activeInTree();
+        if (frame >= 200) steady += t_allocations - before;
+    }
+    EXPECT_GT(shown, 350) << "the lines were on screen";
+    EXPECT_EQ(steady, 0) << "allocations in 220 steady frames";
 }
 
 }  // namespace

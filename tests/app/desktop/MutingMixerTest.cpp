@@ -36,5 +36,22 @@ TEST(MutingMixer, MutingSilencesEveryVoiceWithoutStoppingItAndUnmutingRestoresIt
     EXPECT_EQ(volumes(device), std::vector<float>{0.3f});
 }
 
+// The game's listeners are on the muting mixer, the world's: they hear what was asked, at the
+// volume asked, also while the window is minimised.
+TEST(MutingMixer, ListenersHearWhatWasAskedWhileMuted) {
+    struct Heard final : PlayListener {
+        std::vector<float> volumes;
+        void soundStarted(const PlayRequest& request) override { volumes.push_back(request.volume); }
+    } heard;
+    RecordingMixer device;
+    MutingMixer mixer(device);
+    mixer.addPlayListener(heard);
+    auto clip = std::make_shared<AudioClip>(AudioClip{"voices/shout", 22050, 1, std::vector<std::int16_t>(22050)});
+    mixer.play({clip, 0.7f, false, true, "/Soldier"});
+    mixer.setMuted(true);
+    mixer.play({clip, 0.4f, false, true, "/Soldier"});
+    EXPECT_EQ(heard.volumes, (std::vector<float>{0.7f, 0.4f}));
+}
+
 }  // namespace
 }  // namespace zandor

@@ -202,6 +202,34 @@ TEST(RecordingMixer, PastItsLimitTheRecordDropsTheOldestAndKeepsTheRestInOrder) 
     EXPECT_EQ(mixer.events()[0].clip, "sounds/tick");
 }
 
+// What a listener heard: the clip name of each sound started, in order.
+struct HeardClips final : PlayListener {
+    std::vector<std::string> clips;
+    int mixersGone = 0;
+    void soundStarted(const PlayRequest& request) override { clips.push_back(request.clip->name); }
+    void mixerGone(Mixer&) override { ++mixersGone; }
+};
+
+// The subtitles hear each sound started, one-shots and placed sounds included, and nothing once
+// they stopped listening; a clip that cannot start is not heard, and a mixer that goes says so.
+TEST(RecordingMixer, ListenersHearEachSoundStartedUntilTheyAreRemoved) {
+    RecordingMixer mixer;
+    HeardClips heard;
+    mixer.addPlayListener(heard);
+    mixer.addPlayListener(heard);   // told once all the same
+    mixer.play({clipOf("voices/shout", 1.0), 1.0f, false, true, "/Soldier"});
+    mixer.playAt({clipOf("sounds/pickup", 0.5), 1.0f, false, true, "/Pickup"}, SoundPlacement{});
+    mixer.play({nullptr, 1.0f, false, true, "/Nobody"});
+    mixer.removePlayListener(heard);
+    mixer.play({clipOf("voices/later", 1.0), 1.0f, false, true, "/Soldier"});
+    EXPECT_EQ(heard.clips, (std::vector<std::string>{"voices/shout", "sounds/pickup"}));
+
+    auto going = std::make_unique<RecordingMixer>();
+    going->addPlayListener(heard);
+    going.reset();
+    EXPECT_EQ(heard.mixersGone, 1) << "a mixer that goes first tells the listeners still added, once";
+}
+
 TEST_F(AudioSourceTest, TheOldestOneShotIsCutPastTheLimit) {
     std::vector<VoiceId> started;
     for (std::size_t i = 0; i <= AudioSource::kMaxOneShots; ++i) {

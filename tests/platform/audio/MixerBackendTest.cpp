@@ -67,6 +67,11 @@ TEST_F(MixerBackends, NoSoundDeviceMeansOneLogLineAndTheRecordingMixer) {
     EXPECT_FALSE(mixer->isPlaying(voice)) << "the fallback runs on the clock it was given";
 }
 
+struct CountingListener final : PlayListener {
+    int started = 0;
+    void soundStarted(const PlayRequest&) override { ++started; }
+};
+
 // The disk driver mixes like a sound card but writes the result to a file, so what the device
 // backend plays can be heard by a test.
 TEST_F(MixerBackends, TheDeviceBackendMixesTheClipIntoTheOutput) {
@@ -77,8 +82,12 @@ TEST_F(MixerBackends, TheDeviceBackendMixesTheClipIntoTheOutput) {
 
     std::unique_ptr<Mixer> mixer = openDeviceMixer();
     ASSERT_EQ(mixer->backendName(), "sdl") << (Log::lines().empty() ? "" : Log::lines().back());
+    CountingListener listener;
+    mixer->addPlayListener(listener);
     VoiceId voice = mixer->play({squareWave(0.2), 1.0f, false, false, "/Menu"});
     ASSERT_TRUE(voice);
+    EXPECT_EQ(listener.started, 1) << "the device tells its listeners of what it started";
+    mixer->removePlayListener(listener);
     EXPECT_TRUE(mixer->isPlaying(voice));
     EXPECT_TRUE(eventually([&] { return holdsSound(output); })) << "nothing audible reached " << output;
     EXPECT_TRUE(eventually([&] { return !mixer->isPlaying(voice); })) << "a clip that does not loop ends";

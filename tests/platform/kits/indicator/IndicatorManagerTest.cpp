@@ -149,5 +149,26 @@ TEST_F(Indicators, WithoutACameraNothingIsMarkedAndAnUnknownIdIsAnEnemy) {
     EXPECT_FALSE(markerAfterFrame(t).has_value());
 }
 
+// The markers are their kind's sprite under their kind's colour, so a palette chosen while they
+// show recolours them at the next frame, each kind its own.
+TEST_F(Indicators, EachKindIsTintedWithItsColourAndANewColourShowsAtTheNextFrame) {
+    Transform& enemy = target("enemy", {20, 0, 10});
+    Transform& pickup = target("pickup", {-20, 0, 10});
+    manager->addTarget(enemy, IndicatorManager::kEnemy);
+    manager->addTarget(pickup, IndicatorManager::kPickup);
+    const Color red = manager->enemyColor, gold = manager->pickupColor;
+    ASSERT_NE(red, gold);
+    ASSERT_TRUE(markerAfterFrame(enemy).has_value());
+    EXPECT_EQ(component<Image>(*manager->markerOf(enemy)).color, red);
+    EXPECT_EQ(component<Image>(*manager->markerOf(pickup)).color, gold);
+
+    const Color blue{0.3f, 0.7f, 0.9f, 1}, orange{0.8f, 0.4f, 0, 1};
+    manager->enemyColor = orange;
+    manager->pickupColor = blue;
+    ASSERT_TRUE(markerAfterFrame(enemy).has_value());
+    EXPECT_EQ(component<Image>(*manager->markerOf(enemy)).color, orange);
+    EXPECT_EQ(component<Image>(*manager->markerOf(pickup)).color, blue);
+}
+
 }  // namespace
 }  // namespace zandor
