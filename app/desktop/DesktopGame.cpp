@@ -152,7 +152,7 @@ bool DesktopGame::startGame() {
     }
     World& world = m_game->world();
     const Clock::time_point start = m_options.processStart;
-    world.time().setRealtimeClock([start] { return secondsBetween(start, Clock::now()); });
+    m_game->setRealtimeClock([start] { return secondsBetween(start, Clock::now()); });
     // Before the first load: the ad manager asks the host on its creation.
     if (m_options.makeHost) {
         auto host = m_options.makeHost();
