@@ -123,6 +123,9 @@ int runWindowed(const Options& options, std::chrono::steady_clock::time_point pr
     desktop.shadows = options.shadows.value_or(desktop.shadows);
     desktop.screenshotFolder = settings.dataDir ? *settings.dataDir / "screenshots" : std::filesystem::path(".");
     desktop.processStart = processStart;
+    desktop.seed = options.seed.value_or(1);
+    if (options.record) desktop.recordFile = *options.record;
+    desktop.replayFolder = settings.dataDir ? *settings.dataDir / "replays" : std::filesystem::path(".");
     if (options.jvmHost) desktop.makeHost = [&options] { return startJavaHost(options); };
     if (options.autoplay) desktop.autoplay = planFor(options);
     return runDesktop(settings, desktop);

@@ -13,9 +13,12 @@
 #include "app/desktop/TextureCache.h"
 #include "app/desktop/UiRenderer.h"
 #include "app/desktop/Window.h"
+#include "app/replay/ReplayRecorder.h"
+#include "app/replay/StateHash.h"
 #include "platform/core/Log.h"
 #include "platform/host/StandInHost.h"
 #include "platform/data/Resources.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/DrawList.h"
 
 #include <SDL.h>
@@ -24,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <thread>
 
@@ -80,6 +84,9 @@ private:
     void renderFrame(int width, int height);
     void takeScreenshot(const std::filesystem::path& file, bool quitAfter);
     void sleepToFrameCap();
+    bool startRecording(const std::string& firstScene);
+    void saveReplay();
+    void finishRecording();
 
     const Game::Settings& m_settings;
     const DesktopOptions& m_options;
@@ -98,6 +105,7 @@ private:
     std::unique_ptr<MutingMixer> m_mixer;
     std::unique_ptr<InputMapper> m_input;
     std::unique_ptr<AutoplayBot> m_bot;
+    std::unique_ptr<ReplayRecorder> m_recorder;
     AnimatorBridge m_animators;
     FrameOverlay m_overlay;
     FrameTotals m_totals;
@@ -114,6 +122,7 @@ DesktopGame::~DesktopGame() {
     // The game's objects may still stop their sounds on their way out: the world goes while the
     // mixer is there, and before the GL context.
     m_input.reset();
+    m_recorder.reset();   // it hears the game: it goes first
     if (m_game) m_game->world().setService<Mixer>(&m_game->mixer());
     m_game.reset();
 }
@@ -172,6 +181,10 @@ bool DesktopGame::startGame() {
 
     if (m_options.autoplay) m_bot = std::make_unique<AutoplayBot>(*m_game, *m_options.autoplay, std::cout);
     std::string first = m_bot ? "0" : m_options.scene.value_or("0");
+    // The screen the first frame has, so that the recording starts from it.
+    const PixelSize size = m_window->drawableSize();
+    m_game->input().setScreenSize(size.width, size.height);
+    if (!startRecording(first)) return false;
     if (!world.loadScene(first)) {
         std::cerr << "zandor: the scene " << first << " cannot be loaded\n";
         return false;
@@ -183,8 +196,9 @@ bool DesktopGame::handleFrontEndKey(const SDL_Event& e) {
     if (e.type != SDL_KEYDOWN) return false;
     const SDL_Keycode key = e.key.keysym.sym;
     const bool fullscreen = key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT));
-    if (key != SDLK_F3 && key != SDLK_F4 && key != SDLK_F12 && !fullscreen) return false;
+    if (key != SDLK_F3 && key != SDLK_F4 && key != SDLK_F9 && key != SDLK_F12 && !fullscreen) return false;
     if (e.key.repeat) return true;
+    if (key == SDLK_F9) saveReplay();
     if (key == SDLK_F3) m_overlay.visible = !m_overlay.visible;
     if (key == SDLK_F4) {
         m_scene->setShadows(!m_scene->shadows());
@@ -234,6 +248,49 @@ void DesktopGame::takeScreenshot(const std::filesystem::path& file, bool quitAft
         if (quitAfter) m_exitStatus = 1;
     }
     if (quitAfter) m_running = false;
+}
+
+bool DesktopGame::startRecording(const std::string& firstScene) {
+    ReplayHeader start;
+    start.seed = m_options.seed;
+    start.startScene = firstScene;
+    // Another host (--host jvm) is recorded as the recording host it answers for.
+    start.host = m_host ? ReplayHost::StandIn : ReplayHost::Recording;
+    m_recorder = std::make_unique<ReplayRecorder>(*m_game, start);
+    if (!m_options.recordFile) return true;
+    std::string error;
+    if (m_recorder->recordTo(*m_options.recordFile, error)) return true;
+    std::cerr << "zandor: --record: " << error << "\n";
+    return false;
+}
+
+// F9: the play since the last scene load, as a replay a player can send with a bug.
+void DesktopGame::saveReplay() {
+    std::error_code ec;
+    std::filesystem::create_directories(m_options.replayFolder, ec);
+    char name[64];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(name, sizeof name, "replay-%Y%m%d-%H%M%S.zrpl", std::localtime(&now));
+    const std::filesystem::path file = m_options.replayFolder / name;
+    std::string error;
+    if (m_recorder->saveSegment(file, stateHash(m_game->world(), preferences()), error)) {
+        Log::write("Desktop: replay of the play since the last scene load written to " + file.string());
+        std::cerr << "zandor: replay " << file.string() << "\n";
+    } else {
+        Log::write("Desktop: no replay written: " + error);
+        std::cerr << "zandor: no replay written: " << error << "\n";
+    }
+}
+
+void DesktopGame::finishRecording() {
+    if (!m_recorder || !m_options.recordFile) return;
+    const std::uint64_t hash = stateHash(m_game->world(), preferences());
+    std::cout << "state hash " << formatStateHash(hash) << "\n";
+    std::string error;
+    if (!m_recorder->finish(hash, error)) {
+        std::cerr << "zandor: --record: " << error << "\n";
+        m_exitStatus = 1;
+    }
 }
 
 void DesktopGame::sleepToFrameCap() {
@@ -324,6 +381,7 @@ int DesktopGame::run() {
         sleepToFrameCap();
     }
     m_totals.report(secondsBetween(runStart, Clock::now()));
+    finishRecording();
     return m_exitStatus;
 }
 

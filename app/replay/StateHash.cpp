@@ -68,6 +68,10 @@ void hashObject(Hasher& h, SceneObject& object) {
     h.quantised(at.x, kPositionStep);
     h.quantised(at.y, kPositionStep);
     h.quantised(at.z, kPositionStep);
+    // A quaternion and its negative are one rotation: the hash reads the one with w >= 0.
+    Quat turn = object.transform().rotation();
+    const float sign = turn.w < 0 ? -1.0f : 1.0f;
+    for (float part : {turn.x, turn.y, turn.z, turn.w}) h.quantised(sign * part, kNumberStep);
     for (Component* component : object.components())
         if (component->isLive()) hashComponent(h, *component);
     for (const auto& child : object.children()) hashObject(h, *child);

@@ -9,11 +9,11 @@ class Preferences;
 class World;
 
 // A fingerprint of where a run ended, so that "the same state" can be checked: the scene and
-// the game time, the name and position of every object active in the hierarchy, in hierarchy
-// order (the objects kept across loads first), the game's state fields of their live components
+// the game time, the name, position and rotation of every object active in the hierarchy, in
+// hierarchy order (the objects kept across loads first), the game's state fields of their live components
 // (kStateFields), and every preference, by key. Positions are taken to the millimetre and other
 // numbers to 1e-4, so that float noise of another build does not change it; any different play
-// almost surely does. Costs a walk of the scene: made once, at the end of a run.
+// almost surely does (a rotation counts to 1e-4 of its quaternion). Costs a walk of the scene: made once, at the end of a run.
 std::uint64_t stateHash(World& world, const Preferences& preferences);
 
 // Sixteen hex digits.
