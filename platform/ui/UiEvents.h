@@ -100,6 +100,9 @@ public:
     std::string tap(SceneObject& element);       // press and release at once: a click
     std::string press(SceneObject& element);     // down, held until release()
     std::string release(SceneObject& element);   // up (and a click if the press began on it)
+    // Whether a finger could tap the element now, by the same checks: empty with `centre` set to
+    // where it would land, or the sentence saying why not.
+    std::string tappable(SceneObject& element, Vec2& centre) { return checkTappable(element, centre); }
 
     // --- layout -----------------------------------------------------------------------------------
     // Every element in draw order, back to front. The pointers inside stay valid until the next

@@ -98,8 +98,8 @@ TEST_F(ReplayTest, AReplayWithOneInputEventRemovedEndsWithAnotherHash) {
         RecordKind kind;
         double at;   // which of the records of that kind, as a fraction of them
     };
-    for (const Case& c : {Case{"the first tap's press (the consent popup)", RecordKind::PointerDown, 0.0},
-                          Case{"the last thumb put on the stick or the look pad", RecordKind::TouchDown, 1.0}}) {
+    for (const Case& c : {Case{"the first finger down (the consent popup's accept)", RecordKind::TouchDown, 0.0},
+                          Case{"the last finger put down, in the last level", RecordKind::TouchDown, 1.0}}) {
         SCOPED_TRACE(c.name);
         std::vector<ReplayRecord> ofKind;
         ReplayCursor cursor(*file);
