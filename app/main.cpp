@@ -115,6 +115,18 @@ int runWindowed(const Options& options, std::chrono::steady_clock::time_point pr
     Game::Settings settings = settingsFor(options);
     settings.headless = false;
     DesktopOptions desktop;
+    if (options.replay) {
+        // Refused before the window opens: a refused file runs nothing.
+        std::string refusal;
+        std::optional<ReplayFile> file = openReplay(*options.replay, refusal);
+        if (!file) {
+            std::cout << refusal << "\n";
+            return 1;
+        }
+        // Silent, and with the device's effects recorded but not made.
+        settings = replaySettings(*file, settings.contentDir);
+        desktop.replay = std::make_shared<const ReplayFile>(std::move(*file));
+    }
     desktop.width = options.windowWidth.value_or(desktop.width);
     desktop.height = options.windowHeight.value_or(desktop.height);
     desktop.scene = options.scene;

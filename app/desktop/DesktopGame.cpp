@@ -13,6 +13,7 @@
 #include "app/desktop/TextureCache.h"
 #include "app/desktop/UiRenderer.h"
 #include "app/desktop/Window.h"
+#include "app/replay/ReplayPlayer.h"
 #include "app/replay/ReplayRecorder.h"
 #include "app/replay/StateHash.h"
 #include "platform/core/Log.h"
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<InputMapper> m_input;
     std::unique_ptr<AutoplayBot> m_bot;
     std::unique_ptr<ReplayRecorder> m_recorder;
+    std::unique_ptr<ReplayPlayer> m_player;
     AnimatorBridge m_animators;
     FrameOverlay m_overlay;
     FrameTotals m_totals;
@@ -123,6 +125,7 @@ DesktopGame::~DesktopGame() {
     // mixer is there, and before the GL context.
     m_input.reset();
     m_recorder.reset();   // it hears the game: it goes first
+    m_player.reset();
     if (m_game) m_game->world().setService<Mixer>(&m_game->mixer());
     m_game.reset();
 }
@@ -162,17 +165,21 @@ bool DesktopGame::startGame() {
     World& world = m_game->world();
     const Clock::time_point start = m_options.processStart;
     m_game->setRealtimeClock([start] { return secondsBetween(start, Clock::now()); });
-    // Before the first load: the ad manager asks the host on its creation.
-    if (m_options.makeHost) {
+    const ReplayFile* replay = m_options.replay.get();
+    if (replay) prepareReplay(*m_game, *replay);
+    // Before the first load: the ad manager asks the host on its creation. A replay has the host
+    // it was recorded with: the stand-in, or the recording host its answers stand in for.
+    const bool standIn = !replay || replay->header.host == ReplayHost::StandIn;
+    if (m_options.makeHost && !replay) {
         auto host = m_options.makeHost();
         if (!host) return false;
         m_game->setBridge(std::move(host));
-    } else {
+    } else if (standIn) {
         auto host = std::make_unique<StandInHost>(world, m_game->hostSettings());
         m_host = host.get();
         m_game->setBridge(std::move(host));
     }
-    if (m_game->mixer().backendName() != "sdl")
+    if (m_game->mixer().backendName() != "sdl" && !replay)
         std::cerr << "zandor: no sound device; playing on without sound\n";
     m_mixer = std::make_unique<MutingMixer>(m_game->mixer());
     world.setService<Mixer>(m_mixer.get());
@@ -181,10 +188,15 @@ bool DesktopGame::startGame() {
 
     if (m_options.autoplay) m_bot = std::make_unique<AutoplayBot>(*m_game, *m_options.autoplay, std::cout);
     std::string first = m_bot ? "0" : m_options.scene.value_or("0");
-    // The screen the first frame has, so that the recording starts from it.
-    const PixelSize size = m_window->drawableSize();
-    m_game->input().setScreenSize(size.width, size.height);
-    if (!startRecording(first)) return false;
+    if (replay) {
+        m_player = std::make_unique<ReplayPlayer>(*m_game, *replay);
+        first = replay->header.startScene;
+    } else {
+        // The screen the first frame has, so that the recording starts from it.
+        const PixelSize size = m_window->drawableSize();
+        m_game->input().setScreenSize(size.width, size.height);
+        if (!startRecording(first)) return false;
+    }
     if (!world.loadScene(first)) {
         std::cerr << "zandor: the scene " << first << " cannot be loaded\n";
         return false;
@@ -222,6 +234,7 @@ void DesktopGame::pollEvents() {
         }
         // Alt+Enter must not also press what Enter is bound to.
         if (handleFrontEndKey(e)) continue;
+        if (m_player) continue;   // a replay plays its own input
         for (const DeviceEvent& event : m_sdlInput->translate(e, window, drawable)) m_input->handle(event);
     }
 }
@@ -266,6 +279,7 @@ bool DesktopGame::startRecording(const std::string& firstScene) {
 
 // F9: the play since the last scene load, as a replay a player can send with a bug.
 void DesktopGame::saveReplay() {
+    if (!m_recorder) return;
     std::error_code ec;
     std::filesystem::create_directories(m_options.replayFolder, ec);
     char name[64];
@@ -324,11 +338,18 @@ int DesktopGame::run() {
             continue;
         }
         const PixelSize size = m_window->drawableSize();
-        m_game->input().setScreenSize(size.width, size.height);
-        m_input->update(static_cast<float>(secondsBetween(last, frameStart)));
-        m_sdlInput->setMouseCaptured(m_input->mouseCaptured());
+        if (!m_player) {
+            m_game->input().setScreenSize(size.width, size.height);
+            m_input->update(static_cast<float>(secondsBetween(last, frameStart)));
+            m_sdlInput->setMouseCaptured(m_input->mouseCaptured());
+        }
 
-        const double frameSeconds = secondsBetween(last, frameStart);
+        double frameSeconds = secondsBetween(last, frameStart);
+        if (m_player) {
+            const std::optional<double> recorded = m_player->nextFrame();
+            if (!recorded) break;
+            frameSeconds = *recorded;
+        }
         last = frameStart;
         const Clock::time_point stepStart = Clock::now();
         if (m_bot) {
@@ -341,7 +362,7 @@ int DesktopGame::run() {
         }
         m_game->step(frameSeconds);
         // The player left through the host's exit dialog, and the game has heard of it.
-        if (m_host && m_host->quitRequested()) m_running = false;
+        if (m_host && m_host->quitRequested() && !m_player) m_running = false;
         const Clock::time_point simulated = Clock::now();
         renderFrame(size.width, size.height);
         const Clock::time_point shotStart = Clock::now();
@@ -382,6 +403,7 @@ int DesktopGame::run() {
     }
     m_totals.report(secondsBetween(runStart, Clock::now()));
     finishRecording();
+    if (m_player) m_exitStatus = reportReplayEnd(*m_game, *m_options.replay, *m_player, secondsBetween(runStart, Clock::now()), std::cout);
     return m_exitStatus;
 }
 

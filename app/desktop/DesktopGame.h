@@ -2,6 +2,7 @@
 
 #include "app/Game.h"
 #include "app/headless/Autoplay.h"
+#include "app/replay/ReplayFile.h"
 
 #include <chrono>
 #include <cstdint>
@@ -35,6 +36,9 @@ struct DesktopOptions {
     std::uint64_t seed = 1;
     std::optional<std::filesystem::path> recordFile;
     std::filesystem::path replayFolder = ".";
+    // --replay FILE: the window plays this checked replay instead of the player's input (the
+    // game's settings come from replaySettings()), then prints its state hash and closes.
+    std::shared_ptr<const ReplayFile> replay;
     // Makes the host instead of the desktop's stand-in (--host jvm); none from it ends the run.
     std::function<std::unique_ptr<NativeBridge>()> makeHost;
 };

@@ -14,15 +14,15 @@ namespace zandor {
 
 ReplayPlayer::ReplayPlayer(Game& game, const ReplayFile& file) : m_game(game), m_file(file), m_cursor(file) {
     m_game.setPlayTap(this);
-    if (m_file.realTime) {
-        m_realTime = std::max(m_file.header.startRealTime, 0.0);
-        m_game.setRealtimeClock([this] { return m_realTime; });
-    }
+    // The recording's clock, or none when real time was the sum of its frame times.
+    m_realTime = std::max(m_file.header.startRealTime, 0.0);
+    if (m_file.realTime) m_game.setRealtimeClock([this] { return m_realTime; });
+    else m_game.setRealtimeClock({});
 }
 
 ReplayPlayer::~ReplayPlayer() {
     m_game.setPlayTap(nullptr);
-    if (m_file.realTime) m_game.setRealtimeClock({});
+    m_game.setRealtimeClock({});
 }
 
 std::optional<double> ReplayPlayer::nextFrame() {
@@ -102,26 +102,27 @@ void ReplayPlayer::takeMessages(NativeBridge& host, std::vector<HostMessage>& in
     into = std::move(m_record.messages);
 }
 
-std::string replayRefusal(const std::filesystem::path& file, const std::string& error) {
-    return "zandor: the replay " + file.string() + " " + error + "; nothing was played";
-}
-
-int playReplayHeadless(const std::filesystem::path& path, const std::filesystem::path& contentDir, std::ostream& out) {
+std::optional<ReplayFile> openReplay(const std::filesystem::path& path, std::string& refusal) {
     std::string error;
     std::optional<ReplayFile> file = readReplayFile(path, error);
-    if (file && !Random::setState(file->header.randomState)) {
-        error = "is damaged: its random state cannot be read";
-        file.reset();
+    if (file) {
+        Random::seed(file->header.seed);
+        if (!Random::setState(file->header.randomState)) {
+            error = "is damaged: its random state cannot be read";
+            file.reset();
+        }
     }
-    if (!file) {
-        out << replayRefusal(path, error) << "\n";
-        return 1;
-    }
-    const ReplayHeader& h = file->header;
-    const auto start = std::chrono::steady_clock::now();
-    Game::Settings settings{contentDir, std::nullopt, true, h.settings, h.date};
-    Game game(settings);
-    if (!game.ready()) return 1;
+    if (!file) refusal = "zandor: the replay " + path.string() + " " + error + "; nothing was played";
+    return file;
+}
+
+Game::Settings replaySettings(const ReplayFile& file, const std::filesystem::path& contentDir) {
+    Game::Settings settings{contentDir, std::nullopt, true, file.header.settings, file.header.date};
+    return settings;
+}
+
+void prepareReplay(Game& game, const ReplayFile& file) {
+    const ReplayHeader& h = file.header;
     for (const auto& [key, value] : h.preferences) {
         if (const int* i = std::get_if<int>(&value)) preferences().setInt(key, *i);
         else if (const float* f = std::get_if<float>(&value)) preferences().setFloat(key, *f);
@@ -130,24 +131,42 @@ int playReplayHeadless(const std::filesystem::path& path, const std::filesystem:
     game.input().setScreenSize(h.screenWidth, h.screenHeight);
     game.ui().setScreenSize({static_cast<float>(h.screenWidth), static_cast<float>(h.screenHeight)});
     game.downloader().refuseAll("a replay downloads nothing");
+}
+
+int reportReplayEnd(Game& game, const ReplayFile& file, const ReplayPlayer& player, double wallSeconds, std::ostream& out) {
     World& world = game.world();
-    if (h.host == ReplayHost::StandIn) game.setBridge(std::make_unique<StandInHost>(world, game.hostSettings()));
+    const std::uint64_t hash = stateHash(world, preferences());
+    char line[256];
+    std::snprintf(line, sizeof line, "%llu frames, %.2f s of game time, %.3f s wall time",
+                  static_cast<unsigned long long>(player.framesPlayed()), world.time().time(), wallSeconds);
+    out << "replay ended in scene " << world.activeSceneName() << ": " << line << "\n";
+    const bool same = hash == file.hash;
+    out << "state hash " << formatStateHash(hash) << " (the recording ended with " << formatStateHash(file.hash)
+        << (same ? ": the same)" : ": they differ)") << "\n";
+    return same ? 0 : 1;
+}
+
+int playReplayHeadless(const std::filesystem::path& path, const std::filesystem::path& contentDir, std::ostream& out) {
+    std::string refusal;
+    std::optional<ReplayFile> file = openReplay(path, refusal);
+    if (!file) {
+        out << refusal << "\n";
+        return 1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    Game game(replaySettings(*file, contentDir));
+    if (!game.ready()) return 1;
+    prepareReplay(game, *file);
+    World& world = game.world();
+    if (file->header.host == ReplayHost::StandIn) game.setBridge(std::make_unique<StandInHost>(world, game.hostSettings()));
     ReplayPlayer player(game, *file);
-    if (!world.loadScene(h.startScene)) {
-        out << "zandor: the replay's start scene " << h.startScene << " cannot be loaded\n";
+    if (!world.loadScene(file->header.startScene)) {
+        out << "zandor: the replay's start scene " << file->header.startScene << " cannot be loaded\n";
         return 1;
     }
     while (std::optional<double> seconds = player.nextFrame()) game.step(*seconds);
-    const std::uint64_t hash = stateHash(world, preferences());
     std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    char line[256];
-    std::snprintf(line, sizeof line, "%llu frames, %.2f s of game time, %.3f s wall time",
-                  static_cast<unsigned long long>(player.framesPlayed()), world.time().time(), wall.count());
-    out << "replay ended in scene " << world.activeSceneName() << ": " << line << "\n";
-    const bool same = hash == file->hash;
-    out << "state hash " << formatStateHash(hash) << " (the recording ended with " << formatStateHash(file->hash)
-        << (same ? ": the same)" : ": they differ)") << "\n";
-    return same ? 0 : 1;
+    return reportReplayEnd(game, *file, player, wall.count(), out);
 }
 
 }  // namespace zandor

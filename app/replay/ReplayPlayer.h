@@ -57,7 +57,15 @@ private:
 // Returns 0 when the hashes agree, 1 otherwise.
 int playReplayHeadless(const std::filesystem::path& file, const std::filesystem::path& contentDir, std::ostream& out);
 
-// What a replay is refused for, with the file named; for any front end.
-std::string replayRefusal(const std::filesystem::path& file, const std::string& error);
+// The parts of a replay's run, for any front end. openReplay() reads and checks the file and sets
+// the random generator to its start; none, with the sentence to show, when it is refused.
+// replaySettings() makes the game's settings from the header (no data folder: an in-memory
+// store; device effects recorded, not made); prepareReplay() seeds the store, the screen and
+// refuses downloads, before the host is installed and the start scene loaded. reportReplayEnd()
+// prints the two closing lines and returns the exit status.
+std::optional<ReplayFile> openReplay(const std::filesystem::path& file, std::string& refusal);
+Game::Settings replaySettings(const ReplayFile& file, const std::filesystem::path& contentDir);
+void prepareReplay(Game& game, const ReplayFile& file);
+int reportReplayEnd(Game& game, const ReplayFile& file, const ReplayPlayer& player, double wallSeconds, std::ostream& out);
 
 }  // namespace zandor

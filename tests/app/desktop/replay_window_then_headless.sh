@@ -1,8 +1,8 @@
 #!/bin/sh
 # Records the bot's first seconds in the window (variable frame times, the real-time clock, the
 # desktop's input mapping and its stand-in host), with F9 pressed on the way, then plays both
-# replays headless: the whole run must end with the hash the window printed, and the F9 replay
-# must be a whole replay that plays.
+# replays: the whole run, headless, must end with the hash the window printed, and the F9 replay
+# must be a whole replay that plays, in the window, to the hash it was saved with.
 # Usage (under xvfb-run): replay_window_then_headless.sh ZANDOR WORK_DIR
 zandor=$1
 work=$2
@@ -23,6 +23,8 @@ cat "$work/replay.txt"
 grep -q "^state hash $recorded " "$work/replay.txt" || { echo "expected state hash $recorded"; exit 1; }
 segment=$(ls "$work"/data/replays/replay-*.zrpl 2>/dev/null | head -1)
 [ -n "$segment" ] || { cat "$work/window.txt"; echo "F9 wrote no replay in the data folder"; exit 1; }
-"$zandor" --headless --replay "$segment" > "$work/segment.txt" 2>&1
+"$zandor" --replay "$segment" > "$work/segment.txt" 2>&1
+status=$?
 cat "$work/segment.txt"
 grep -q "^replay ended in scene " "$work/segment.txt" || { echo "the F9 replay did not play"; exit 1; }
+[ "$status" -eq 0 ] || { echo "the F9 replay did not end with the hash it was saved with"; exit 1; }
