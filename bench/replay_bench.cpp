@@ -1,6 +1,7 @@
 // What recording costs the main thread: a frame's record and a busy frame's input events (the
 // stick and the look pad dragged, a key), into the buffers the recorder reserved at its start,
 // with the file written each time its buffer fills. Budget: under 1 us a frame, no allocation.
+// And the state hash a run ends with.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,7 +9,9 @@
 #include "AllocationCounter.h"
 #include "app/Game.h"
 #include "app/replay/ReplayRecorder.h"
+#include "app/replay/StateHash.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/Preferences.h"
 
 namespace zandor {
 namespace {
@@ -46,6 +49,16 @@ void BM_RecordingABusyFrame(benchmark::State& state) {
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_RecordingABusyFrame)->Unit(benchmark::kNanosecond);
+
+// The state hash of the game scene once it runs: made once at the end of a run.
+void BM_StateHashOfTheGameScene(benchmark::State& state) {
+    Log::setEcho(false);
+    Game game({Game::findContent(std::nullopt), std::nullopt});
+    game.world().loadScene("ZandorGame");
+    game.step(1.0 / 60);
+    for (auto _ : state) benchmark::DoNotOptimize(stateHash(game.world(), preferences()));
+}
+BENCHMARK(BM_StateHashOfTheGameScene)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zandor

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "app/headless/HeadlessRunner.h"
 #include "app/replay/StateHash.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -154,6 +155,8 @@ int playReplayHeadless(const std::filesystem::path& path, const std::filesystem:
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();
+    // As the bot's runs: a long replay keeps the end of the log, not all of it.
+    Log::setKeptLines(HeadlessRunner::kAutoplayLogLines);
     Game game(replaySettings(*file, contentDir));
     if (!game.ready()) return 1;
     prepareReplay(game, *file);
