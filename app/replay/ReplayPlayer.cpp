@@ -129,8 +129,9 @@ void prepareReplay(Game& game, const ReplayFile& file) {
         else if (const float* f = std::get_if<float>(&value)) preferences().setFloat(key, *f);
         else preferences().setString(key, std::get<std::string>(value));
     }
+    // The UI takes its size from the input at each step, as it did in the recording; until then
+    // it has the game's default, as it had there.
     game.input().setScreenSize(h.screenWidth, h.screenHeight);
-    game.ui().setScreenSize({static_cast<float>(h.screenWidth), static_cast<float>(h.screenHeight)});
     game.downloader().refuseAll("a replay downloads nothing");
 }
 

@@ -14,6 +14,7 @@
 #include "app/Game.h"
 #include "app/replay/ReplayFile.h"
 #include "app/replay/ReplayPlayer.h"
+#include "app/replay/ReplayRecorder.h"
 #include "app/replay/StateHash.h"
 #include "platform/core/World.h"
 #include "platform/prefs/MemoryPreferences.h"
@@ -161,6 +162,40 @@ TEST_F(ReplayTest, ATruncatedDamagedOrForeignReplayIsRefusedAndNothingRuns) {
         EXPECT_NE(output.find("nothing was played"), std::string::npos) << output;
         EXPECT_EQ(output.find("replay ended"), std::string::npos) << output;
     }
+}
+
+// F9's replay starts at the last scene load, with the store and the scene as they were then.
+TEST(ReplaySegment, ThePlaySinceTheLastSceneLoadIsAReplayOfItsOwn) {
+    Game game(Game::Settings{Game::findContent(std::nullopt), std::nullopt, true});
+    ASSERT_TRUE(game.ready());
+    ReplayHeader start;
+    start.startScene = "MainMenu";
+    ReplayRecorder recorder(game, start);
+    ASSERT_TRUE(game.world().loadScene("MainMenu"));
+    for (int i = 0; i < 5; ++i) game.step(1.0 / 60);
+    const auto file = scratch("segment.zrpl");
+    std::string error;
+    auto saved = [&]() -> std::optional<ReplayFile> {
+        if (!recorder.saveSegment(file, 42, error)) return std::nullopt;
+        return readReplayFile(file, error);
+    };
+    std::optional<ReplayFile> first = saved();
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(first->header.startScene, "MainMenu");
+    EXPECT_EQ(first->frames, 5u) << "from the run's start, before any load";
+
+    preferences().setInt("opt.segmentTest", 7);
+    ASSERT_TRUE(game.world().loadScene("ZandorGame"));
+    for (int i = 0; i < 4; ++i) game.step(1.0 / 60);
+    std::optional<ReplayFile> second = saved();
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(second->header.startScene, "ZandorGame");
+    EXPECT_EQ(second->frames, 3u) << "from the end of the frame the load was noticed in";
+    EXPECT_EQ(second->hash, 42u);
+    const auto& table = second->header.preferences;
+    EXPECT_TRUE(std::any_of(table.begin(), table.end(), [](const auto& entry) {
+        return entry.first == "opt.segmentTest" && entry.second == PreferenceValue(7);
+    })) << "the store as it was at the load";
 }
 
 // The hash reads positions to the millimetre, the state fields and the preferences: float noise
