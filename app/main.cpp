@@ -132,7 +132,7 @@ int runWindowed(const Options& options, std::chrono::steady_clock::time_point pr
     desktop.scene = options.scene;
     desktop.screenshotAfter = options.screenshotAfter;
     if (options.screenshotFile) desktop.screenshotFile = *options.screenshotFile;
-    desktop.shadows = options.shadows.value_or(desktop.shadows);
+    desktop.shadows = options.shadows;
     desktop.screenshotFolder = settings.dataDir ? *settings.dataDir / "screenshots" : std::filesystem::path(".");
     desktop.processStart = processStart;
     desktop.seed = options.seed.value_or(1);

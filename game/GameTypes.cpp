@@ -7,6 +7,7 @@
 #include "game/localisation/LocalisationTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/motion/MotionTypes.h"
+#include "game/options/OptionsTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/progression/ProgressionTypes.h"
 #include "game/store/StoreTypes.h"
@@ -24,6 +25,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerCutSceneTypes(registry);
     registerMotionTypes(registry);
     registerClassicTypes(registry);
+    registerOptionsTypes(registry);
 }
 
 }  // namespace zandor

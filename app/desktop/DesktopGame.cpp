@@ -3,10 +3,12 @@
 #include "app/desktop/AnimatorBridge.h"
 #include "app/desktop/FrameOverlay.h"
 #include "app/desktop/FramePacer.h"
+#include "app/desktop/GraphicsSettings.h"
 #include "app/desktop/InputMapper.h"
 #include "app/desktop/MutingMixer.h"
 #include "app/desktop/Painter2D.h"
 #include "app/desktop/SceneRenderer.h"
+#include "app/desktop/SceneTarget.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/SdlInput.h"
 #include "app/desktop/TextRenderer.h"
@@ -71,7 +73,7 @@ struct FrameTotals {
 class DesktopGame {
 public:
     DesktopGame(const Game::Settings& settings, const DesktopOptions& options)
-        : m_settings(settings), m_options(options) {}
+        : m_settings(settings), m_options(options), m_graphics(options.shadows) {}
     ~DesktopGame();
 
     int run();
@@ -80,6 +82,8 @@ private:
     bool openWindow();
     bool startGame();
     void pollEvents();
+    // The Graphics page's settings, read again each frame.
+    void applyGraphicsSettings();
     // The front end's own keys (F3, F4, F11, Alt+Enter, F12); true when the event was one of them.
     bool handleFrontEndKey(const SDL_Event& event);
     void renderFrame(int width, int height);
@@ -95,6 +99,7 @@ private:
     std::unique_ptr<Window> m_window;
     std::unique_ptr<TextureCache> m_textures;
     std::unique_ptr<SceneRenderer> m_scene;
+    SceneTarget m_sceneTarget;   // the 3D scene's, below full resolution
     DrawList m_drawList;   // refilled every frame
     std::unique_ptr<Painter2D> m_painter;
     std::unique_ptr<TextRenderer> m_text;
@@ -112,6 +117,8 @@ private:
     FrameOverlay m_overlay;
     FrameTotals m_totals;
     FramePacer m_pacer;
+    GraphicsSettings m_graphics;
+    GraphicsState m_shown;   // what this frame applies
 
     bool m_running = true;
     bool m_minimised = false;
@@ -145,7 +152,6 @@ bool DesktopGame::openWindow() {
                   << "); update the graphics driver or use --headless\n";
         return false;
     }
-    m_scene->setShadows(m_options.shadows);
     m_text = std::make_unique<TextRenderer>();
     if (!m_text->init(error)) std::cerr << "zandor: " << error << "\n";  // plays on without text
     m_ui = std::make_unique<UiRenderer>(*m_painter, *m_text, *m_textures);
@@ -210,14 +216,17 @@ bool DesktopGame::handleFrontEndKey(const SDL_Event& e) {
     const bool fullscreen = key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT));
     if (key != SDLK_F3 && key != SDLK_F4 && key != SDLK_F9 && key != SDLK_F12 && !fullscreen) return false;
     if (e.key.repeat) return true;
+    // A replay in the window takes none of the keys that write the store: it plays as recorded.
+    if (m_player && key != SDLK_F12) return true;
     if (key == SDLK_F9) saveReplay();
-    if (key == SDLK_F3) m_overlay.visible = !m_overlay.visible;
+    // The keys switch what the Graphics page stores; the frame applies it as it applies the page.
+    if (key == SDLK_F3) m_graphics.switchFrameOverlay();
     if (key == SDLK_F4) {
-        m_scene->setShadows(!m_scene->shadows());
-        Log::write(std::string("Desktop: shadows ") + (m_scene->shadows() ? "on" : "off"));
+        m_graphics.switchShadows();
+        Log::write(std::string("Desktop: shadows ") + (m_graphics.read().shadows ? "on" : "off"));
     }
     if (key == SDLK_F12) m_screenshotPending = true;
-    if (fullscreen) m_window->toggleFullscreen();
+    if (fullscreen) m_graphics.switchFullscreen();
     return true;
 }
 
@@ -239,11 +248,26 @@ void DesktopGame::pollEvents() {
     }
 }
 
+void DesktopGame::applyGraphicsSettings() {
+    m_shown = m_graphics.read();
+    m_graphics.applyToWindow(m_shown, *m_window);
+    m_scene->setShadows(m_shown.shadows);
+    m_overlay.visible = m_shown.frameOverlay;
+}
+
 void DesktopGame::renderFrame(int width, int height) {
     World& world = m_game->world();
     m_animators.update(world);
     buildDrawList(world, static_cast<float>(width) / static_cast<float>(std::max(height, 1)), m_drawList);
-    m_scene->draw(m_drawList, width, height);
+    // Below full resolution the scene goes through its own target, scaled up before the UI.
+    const PixelSize frame{width, height}, scene = sceneTargetSize(frame, m_shown.renderScale);
+    const bool offscreen = scene != frame && m_sceneTarget.bind(scene);
+    if (offscreen) {
+        m_scene->draw(m_drawList, scene.width, scene.height);
+        m_sceneTarget.present(frame);
+    } else {
+        m_scene->draw(m_drawList, width, height);
+    }
     m_painter->begin(width, height);
     m_ui->draw(m_game->ui());
     m_overlay.draw(*m_painter, *m_text, height, m_uiScale);
@@ -309,10 +333,13 @@ void DesktopGame::finishRecording() {
 
 void DesktopGame::sleepToFrameCap() {
     // With vsync the swap waits for the display; without it (Xvfb, some drivers) this keeps the
-    // game from spinning hundreds of frames a second for nothing.
-    const double budget = 1.0 / std::max(m_window->refreshRate(), 30);
-    const auto due = m_pacer.nextDue(
-        Clock::now(), std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget)));
+    // game from spinning hundreds of frames a second for nothing. With no cap only the swap paces.
+    const auto period = framePeriod(m_shown.frameCap, m_window->refreshRate());
+    if (!period) {
+        m_pacer.restart();
+        return;
+    }
+    const auto due = m_pacer.nextDue(Clock::now(), *period);
     if (Clock::now() < due) std::this_thread::sleep_until(due);
 }
 
@@ -329,6 +356,7 @@ int DesktopGame::run() {
         const Clock::time_point frameStart = Clock::now();
         pollEvents();
         if (!m_running) break;
+        applyGraphicsSettings();
         m_mixer->setMuted(m_minimised);
         if (m_minimised) {
             // Paused: the world does not step (its time scale stays as the game set it).

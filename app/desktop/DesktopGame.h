@@ -22,9 +22,10 @@ struct DesktopOptions {
     // Write a screenshot after this much game time, then quit (tests).
     std::optional<double> screenshotAfter;
     std::filesystem::path screenshotFile;
-    // Sun shadows at the start (F4 switches them): off, as they cost more than a 60 Hz frame has
-    // on software GL (docs/performance.md).
-    bool shadows = false;
+    // Sun shadows for the run (--shadows), over the Graphics page's key until F4 switches them;
+    // none: the key's, off when it is missing, as they cost more than a 60 Hz frame has on
+    // software GL (docs/performance.md).
+    std::optional<bool> shadows;
     // Where F12 writes its screenshots.
     std::filesystem::path screenshotFolder = ".";
     // The bot plays in the window (a demo a player can watch); the window closes when it is done.

@@ -80,8 +80,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     window->m_surface = std::make_unique<GlSurface>(window->m_window);
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     window->m_glVersion = version ? version : "?";
-    // Adaptive vsync first (a late frame tears instead of waiting a whole refresh), then plain.
-    window->m_vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    window->setVsync(true);
     return window;
 }
 
@@ -123,6 +122,18 @@ void Window::toggleFullscreen() {
     // Without a window manager SDL would go on believing in the desktop's size; asking for the
     // old size again brings its figures back to the window's.
     if (m_windowed.width > 0 && m_windowed.height > 0) SDL_SetWindowSize(m_window, m_windowed.width, m_windowed.height);
+}
+
+void Window::setFullscreen(bool on) {
+    if (on != fullscreen()) toggleFullscreen();
+}
+
+void Window::setVsync(bool on) {
+    // Adaptive vsync first (a late frame tears instead of waiting a whole refresh), then plain.
+    if (on)
+        m_vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    else
+        m_vsync = SDL_GL_SetSwapInterval(0) != 0;
 }
 
 void Window::swap() { SDL_GL_SwapWindow(m_window); }

@@ -15,6 +15,14 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
+// What the Graphics page changes in a window (a seam, so that its tests need no display).
+class DisplayControls {
+public:
+    virtual ~DisplayControls() = default;
+    virtual void setFullscreen(bool on) = 0;
+    virtual void setVsync(bool on) = 0;
+};
+
 struct WindowSettings {
     int width = 1280;  // screen coordinates; the GL drawable may have more pixels (high DPI)
     int height = 720;
@@ -23,14 +31,14 @@ struct WindowSettings {
 
 // The game's window with its OpenGL 3.3 core context, loaded through libepoxy. Resizable,
 // high-DPI aware, vsync where the driver offers it.
-class Window {
+class Window final : public DisplayControls {
 public:
     // Opens the video system, the window and the GL context. On failure returns nullptr with one
     // line in `error` saying what is missing and what to do. SDL quietly falls back to an invisible
     // off-screen driver when no display answers; that counts as no display unless the driver was
     // asked for by name in SDL_VIDEODRIVER (screenshot tests do).
     static std::unique_ptr<Window> open(const WindowSettings& settings, std::string& error);
-    ~Window();
+    ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -44,9 +52,12 @@ public:
     // Fullscreen at the desktop's size, or back to the window as it was. Where no window manager
     // carries the switch out, the surface keeps its size and the whole picture is drawn in it.
     void toggleFullscreen();
+    void setFullscreen(bool on) override;
     void swap();
 
+    // Whether the swap waits for the display; asking for it may not get it (the driver decides).
     bool vsync() const { return m_vsync; }
+    void setVsync(bool on) override;
     // Frames per second the display shows; 60 when it does not say.
     int refreshRate() const;
     const std::string& videoDriver() const { return m_driver; }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/options/OptionKeys.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/prefs/Preferences.h"
@@ -40,6 +41,15 @@ private:
 
 constexpr double kPositionStep = 1e-3;   // metres
 constexpr double kNumberStep = 1e-4;
+
+// What the window looks like, not how the game plays: the desktop's own keys (F3, F4, F11) write
+// these outside the game's input, so a replay cannot see those writes.
+bool displayOnly(std::string_view key) {
+    using namespace OptionKeys;
+    for (std::string_view display : {windowMode.name, frameCap.name, vsync.name, shadows.name, renderScale.name, frameOverlay.name})
+        if (key == display) return true;
+    return false;
+}
 
 void hashValue(Hasher& h, const Value& value) {
     h.number(static_cast<long long>(value.kind()));
@@ -88,7 +98,9 @@ std::uint64_t stateHash(World& world, const Preferences& preferences) {
     for (const auto& root : world.sceneRoots()) hashObject(h, *root);
 
     std::vector<std::pair<std::string, PreferenceValue>> table;
-    preferences.forEachValue([&](const std::string& key, const PreferenceValue& value) { table.emplace_back(key, value); });
+    preferences.forEachValue([&](const std::string& key, const PreferenceValue& value) {
+        if (!displayOnly(key)) table.emplace_back(key, value);
+    });
     std::sort(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [key, value] : table) {
         h.text(key);

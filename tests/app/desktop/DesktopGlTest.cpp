@@ -5,13 +5,16 @@
 // is our code and the C++ library it calls.
 #include "app/Game.h"
 #include "app/desktop/AnimatorBridge.h"
+#include "app/desktop/GraphicsSettings.h"
 #include "app/desktop/Painter2D.h"
 #include "app/desktop/SceneRenderer.h"
+#include "app/desktop/SceneTarget.h"
 #include "app/desktop/TextRenderer.h"
 #include "app/desktop/TextureCache.h"
 #include "app/desktop/UiRenderer.h"
 #include "app/desktop/Window.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Model.h"
 
@@ -138,6 +141,32 @@ TEST_F(DesktopGl, AFullscreenSwitchAndBackKeepsTheWholePicture) {
     }
 }
 
+// At half the render scale the scene is drawn into a target of half the frame's sides, and scaled
+// up it fills the whole frame: the far corner shows the scene, the frame's framebuffer is bound
+// again for the UI.
+TEST_F(DesktopGl, ASceneDrawnAtHalfScaleFillsTheFrame) {
+    const PixelSize frame = window->drawableSize();
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SceneTarget target;
+    const PixelSize half = sceneTargetSize(frame, 50);
+    ASSERT_TRUE(target.bind(half));
+    EXPECT_EQ(target.size(), (PixelSize{320, 180}));
+    glViewport(0, 0, half.width, half.height);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    target.present(frame);
+    GLint bound = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    for (PixelSize at : {PixelSize{0, 0}, PixelSize{frame.width - 1, frame.height - 1}}) {
+        unsigned char pixel[4] = {0, 0, 0, 0};
+        glReadPixels(at.width, at.height, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0], 255) << at.width << ", " << at.height;
+        EXPECT_EQ(pixel[2], 0) << at.width << ", " << at.height;
+    }
+}
+
 TEST_F(DesktopGl, DrawingTheGameSceneUiInSteadyPlayAllocatesNothing) {
     if (!ZANDOR_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizer";
     Game game({ZANDOR_CONTENT_DIR, std::nullopt});
@@ -170,9 +199,10 @@ TEST_F(DesktopGl, DrawingTheGameSceneUiInSteadyPlayAllocatesNothing) {
     EXPECT_EQ(steady, 0) << "allocations in 120 steady frames";
 }
 
-// A whole steady frame of the game scene as the front end runs it: the step, the models following
-// their animators, the 3D draw list refilled from the world and drawn, the UI laid out and drawn,
-// the swap.
+// A whole steady frame of the game scene as the front end runs it: the Graphics page's keys read,
+// the step, the models following their animators, the 3D draw list refilled from the world and
+// drawn (every other frame at half the render scale, through the off-screen target), the UI laid
+// out and drawn, the swap.
 TEST_F(DesktopGl, AWholeSteadyFrameOfTheGameSceneAllocatesNothing) {
     if (!ZANDOR_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizer";
     Game game({ZANDOR_CONTENT_DIR, std::nullopt});
@@ -189,18 +219,26 @@ TEST_F(DesktopGl, AWholeSteadyFrameOfTheGameSceneAllocatesNothing) {
     ASSERT_TRUE(renderer) << error;
     AnimatorBridge animators;
     DrawList list;
+    GraphicsSettings graphics;
+    SceneTarget target;
     const PixelSize size = window->drawableSize();
     const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
     game.input().setScreenSize(size.width, size.height);
 
     long long steady = 0;
     for (int frame = 0; frame < 180; ++frame) {
+        preferences().setFloat("opt.renderScale", frame % 2 == 0 ? 100.0f : 50.0f);
         const long long before = t_allocations;
         pumpEvents();
+        const GraphicsState shown = graphics.read();
         game.step(1.0 / 60);
         animators.update(game.world());
         buildDrawList(game.world(), aspect, list);
-        renderer->draw(list, size.width, size.height);
+        const PixelSize scene = sceneTargetSize(size, shown.renderScale);
+        const bool offscreen = scene != size && target.bind(scene);
+        const PixelSize drawn = offscreen ? scene : size;
+        renderer->draw(list, drawn.width, drawn.height);
+        if (offscreen) target.present(size);
         painter.begin(size.width, size.height);
         ui.draw(game.ui());
         painter.end();

@@ -1,5 +1,7 @@
 #include "app/desktop/FramePacer.h"
 
+#include "app/desktop/GraphicsSettings.h"
+
 #include <gtest/gtest.h>
 
 namespace zandor {
@@ -15,11 +17,12 @@ constexpr Clock::duration kPeriod = microseconds(16'667);
 struct PacedLoop {
     FramePacer pacer;
     Clock::time_point now{};
+    Clock::duration period = kPeriod;
 
     Clock::time_point frame(Clock::duration work, Clock::duration wakeLate) {
         const Clock::time_point start = now;
         now += work;
-        const Clock::time_point due = pacer.nextDue(now, kPeriod);
+        const Clock::time_point due = pacer.nextDue(now, period);
         if (now < due) now = due + wakeLate;
         return start;
     }
@@ -67,6 +70,24 @@ TEST(FramePacer, ARestartedScheduleCountsFromTheFrameAfterThePause) {
     const Clock::time_point resumed = loop.now;
     loop.frame(microseconds(1'000), {});
     EXPECT_EQ(loop.now, resumed + microseconds(1'000) + kPeriod);
+}
+
+// The Graphics page's frame cap, through the period it gives: a loop of 2 ms frames starts as
+// many frames in a second as the cap says (the display's rate when none is chosen).
+TEST(FramePacer, TheFrameCapPacesFrames) {
+    struct Case {
+        int cap, displayRate, framesPerSecond;
+    };
+    for (const Case c : {Case{30, 60, 30}, Case{60, 144, 60}, Case{120, 60, 120}, Case{0, 75, 75}}) {
+        SCOPED_TRACE(testing::Message() << "cap " << c.cap << ", display " << c.displayRate);
+        PacedLoop loop;
+        loop.period = *framePeriod(c.cap, c.displayRate);
+        loop.frame(microseconds(2'000), {});
+        const Clock::time_point start = loop.now;
+        int frames = 0;
+        while (loop.frame(microseconds(2'000), microseconds(50)) < start + std::chrono::seconds(1)) ++frames;
+        EXPECT_EQ(frames, c.framesPerSecond);
+    }
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ struct ScreenshotCase {
     const char* scene;
     double seconds;
     std::vector<Probe> probes;
+    const char* prefs = "";   // script lines that prepare the store before the run
+    const char* logged = "";  // a line of the run's log (--verbose) that must be there
 };
 
 // Later scenes join this table.
@@ -41,6 +43,13 @@ const ScreenshotCase kScenes[] = {
      "ZandorGame",
      1.0,
      {{"/Canvas/HUD/PlayerHealthBar", true, Hue::Green}, {"/Level01/Cover/Container", false, Hue::Red}}},
+    // Scaled up from a quarter of the pixels, the scene is where it is at full size.
+    {"ZandorGameAtHalfRenderScale",
+     "ZandorGame",
+     1.0,
+     {{"/Canvas/HUD/PlayerHealthBar", true, Hue::Green}, {"/Level01/Cover/Container", false, Hue::Red}},
+     "pref set float opt.renderScale 50\n",
+     "the 3D scene is drawn at 640x360"},
 };
 
 enum class Display { Xvfb, Offscreen };
@@ -53,6 +62,31 @@ std::filesystem::path scratch(const std::string& name) {
     auto dir = std::filesystem::temp_directory_path() / ("zandor-screenshot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir / name;
+}
+
+// Prepares `dataDir`'s store with the script lines `prefs` (nothing when there are none).
+void prepareStore(const std::filesystem::path& dataDir, const std::string& prefs) {
+    std::filesystem::remove_all(dataDir);
+    if (prefs.empty()) return;
+    const std::filesystem::path script = dataDir.string() + ".scenario";
+    std::ofstream(script) << prefs << "frames 1\n";
+    const std::string command = "'" + std::string(ZANDOR_EXECUTABLE) + "' --headless --data-dir '" + dataDir.string() +
+                                "' --script '" + script.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Whether a run left `dataDir`'s store without any key of the Graphics page, read back by a
+// headless script.
+bool storesNoGraphicsKey(const std::filesystem::path& dataDir) {
+    const std::filesystem::path script = dataDir.string() + "-check.scenario";
+    std::ofstream out(script);
+    for (const char* key : {"opt.windowMode", "opt.frameCap", "opt.vsync", "opt.renderScale", "opt.shadows",
+                            "opt.frameOverlay"})
+        out << "expect pref missing \"" << key << "\"\n";
+    out.close();
+    const std::string command = "'" + std::string(ZANDOR_EXECUTABLE) + "' --headless --data-dir '" + dataDir.string() +
+                                "' --script '" + script.string() + "' > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
 }
 
 bool hasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
@@ -104,6 +138,7 @@ TEST_P(Screenshot, TheGameDrawsTheSceneAndItsHudWhereTheyAre) {
     const std::string tag = std::string(c.name) + (display == Display::Xvfb ? "-xvfb" : "-offscreen");
     const std::filesystem::path shotFile = scratch(tag + ".png"), log = scratch(tag + ".log");
     std::filesystem::remove(shotFile);
+    prepareStore(scratch(tag + "-data"), c.prefs);
 
     std::ostringstream command;
     if (display == Display::Xvfb)
@@ -113,9 +148,13 @@ TEST_P(Screenshot, TheGameDrawsTheSceneAndItsHudWhereTheyAre) {
     command << "env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
     if (display == Display::Offscreen) command << "SDL_VIDEODRIVER=offscreen ";
     command << "'" << ZANDOR_EXECUTABLE << "' --scene '" << c.scene << "' --window " << kWidth << "x"
-            << kHeight << " --screenshot-after " << c.seconds << " '" << shotFile.string() << "' --data-dir '"
+            << kHeight << (*c.logged ? " --verbose" : "") << " --screenshot-after " << c.seconds << " '" << shotFile.string() << "' --data-dir '"
             << scratch(tag + "-data").string() << "' > '" << log.string() << "' 2>&1";
     ASSERT_EQ(std::system(command.str().c_str()), 0) << command.str() << "\n" << readFile(log);
+    EXPECT_NE(readFile(log).find(c.logged), std::string::npos) << readFile(log);
+    if (!*c.prefs) {
+        EXPECT_TRUE(storesNoGraphicsKey(scratch(tag + "-data"))) << "a fresh store stays as it was";
+    }
 
     DecodedImage decoded = decodeImageFile(shotFile);
     ASSERT_TRUE(decoded) << decoded.error;
@@ -170,7 +209,8 @@ double brightness(Pixel p) { return (p.r + p.g + p.b) / 3; }
 
 // A box on a wide floor under a low sun from the side: the floor where the box's shadow falls
 // (found from the sun's direction) is darker than the floor the same distance away on the sun's
-// side, and with --shadows off both read alike.
+// side, and with shadows off both read alike. Shadows are off on a fresh store, follow the
+// Graphics page's key, and --shadows wins over the key for its run.
 TEST(SunShadow, DarkensTheFloorBesideABoxUnlessSwitchedOff) {
     const std::filesystem::path content = ZANDOR_SHADOW_CONTENT_DIR;
     Log::setEcho(false);
@@ -190,23 +230,37 @@ TEST(SunShadow, DarkensTheFloorBesideABoxUnlessSwitchedOff) {
     };
     const Vec3 shadedAt = onScreen(shaded), litAt = onScreen(lit);
 
-    for (const char* shadows : {"on", "off"}) {
-        SCOPED_TRACE(std::string("--shadows ") + shadows);
-        const std::string tag = std::string("shadow-") + shadows;
+    struct Case {
+        const char* tag;
+        const char* flag;    // --shadows, or none
+        const char* prefs;   // the store's
+        bool on;
+    };
+    const Case cases[] = {
+        {"flag-on", "on", "", true},
+        {"flag-off", "off", "", false},
+        {"fresh", nullptr, "", false},
+        {"key-on", nullptr, "pref set int opt.shadows 1\n", true},
+        {"flag-over-key", "off", "pref set int opt.shadows 1\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const std::string tag = std::string("shadow-") + c.tag;
         const std::filesystem::path shotFile = scratch(tag + ".png"), log = scratch(tag + ".log");
         std::filesystem::remove(shotFile);
+        prepareStore(scratch(tag + "-data"), c.prefs);
         std::ostringstream command;
         command << "env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" SDL_VIDEODRIVER=offscreen '"
                 << ZANDOR_EXECUTABLE << "' --content '" << content.string() << "' --scene ShadowBox --window "
-                << kWidth << "x" << kHeight << " --shadows " << shadows << " --screenshot-after 0.1 '"
-                << shotFile.string() << "' --data-dir '" << scratch(tag + "-data").string() << "' > '"
-                << log.string() << "' 2>&1";
+                << kWidth << "x" << kHeight << (c.flag ? std::string(" --shadows ") + c.flag : std::string())
+                << " --screenshot-after 0.1 '" << shotFile.string() << "' --data-dir '"
+                << scratch(tag + "-data").string() << "' > '" << log.string() << "' 2>&1";
         ASSERT_EQ(std::system(command.str().c_str()), 0) << command.str() << "\n" << readFile(log);
         DecodedImage decoded = decodeImageFile(shotFile);
         ASSERT_TRUE(decoded) << decoded.error;
         const Pixel inShadow = around(*decoded.texture, shadedAt.x, shadedAt.y);
         const Pixel inSun = around(*decoded.texture, litAt.x, litAt.y);
-        if (std::string(shadows) == "on")
+        if (c.on)
             EXPECT_LT(brightness(inShadow), 0.7 * brightness(inSun))
                 << "shadow " << describe(inShadow) << ", sun " << describe(inSun);
         else
