@@ -1,5 +1,6 @@
 #include "app/replay/ReplayPlayer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
