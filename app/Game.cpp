@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include "app/replay/StateHash.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -150,6 +152,8 @@ Game::Game(const Settings& settings)
     m_ui->setScreenSize({kDefaultScreenWidth, kDefaultScreenHeight});
     m_preferencesWriter = std::make_unique<PreferencesWriter>();
     m_world->addSystem(*m_preferencesWriter);
+    m_stateTrail = std::make_unique<StateTrail>();
+    m_world->addSystem(*m_stateTrail);
     m_hostSettings = settings.host;
     readHostPages(settings.contentDir, m_hostSettings);
     m_world->setService<HostSettings>(&m_hostSettings);
@@ -175,6 +179,8 @@ void Game::setPlayTap(PlayTap* tap) {
     if (tap) m_tappedBridge = std::make_unique<TappedBridge>(*tap, [this]() -> NativeBridge& { return *m_bridge; });
     m_world->setService<NativeBridge>(&worldBridge());
 }
+
+std::uint64_t Game::stateHash() { return m_stateTrail->finish(*m_world, preferences()); }
 
 void Game::setRealtimeClock(std::function<double()> clock) {
     m_clock = std::move(clock);

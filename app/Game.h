@@ -26,6 +26,8 @@
 
 namespace zandor {
 
+class StateTrail;
+
 // Stands between the game and its host, and hears each frame begin: a replay's recorder keeps what
 // the host answers and sends, a replay's player answers in its place. Installed with
 // Game::setPlayTap; every call gets the host the game has then.
@@ -88,6 +90,8 @@ public:
     // From now on the game talks to its host through `tap` (none: directly again); the tap
     // outlives its installation.
     void setPlayTap(PlayTap* tap);
+    // The hash the run has come to: its checkpoints and the state now (app/replay/StateHash.h).
+    std::uint64_t stateHash();
 
     // One frame: the host's messages since the last frame go to "ADManager", the touches fed
     // since the last frame go to the UI, then the world steps; the front end feeds the next
@@ -116,6 +120,7 @@ private:
     std::function<double()> m_clock;
     double m_frameRealTime = 0;
     PlayTap* m_tap = nullptr;
+    std::unique_ptr<StateTrail> m_stateTrail;
     std::unique_ptr<NativeBridge> m_tappedBridge;   // the world's bridge while a tap is installed
     // These unhook themselves from the world, so they go before it.
     std::unique_ptr<PhysicsWorld> m_physics;

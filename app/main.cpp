@@ -99,7 +99,7 @@ int runHeadless(const Options& options) {
     const int status = options.autoplay
                            ? runner.autoplay(planFor(options), std::cout)
                            : runner.play(options.scene, options.frames.value_or(HeadlessRunner::kDefaultFrames), std::cout);
-    const std::uint64_t hash = stateHash(game.world(), preferences());
+    const std::uint64_t hash = game.stateHash();
     std::cout << "state hash " << formatStateHash(hash) << "\n";
     std::string error;
     if (recorder && !recorder->finish(hash, error)) {

@@ -60,6 +60,25 @@ void BM_StateHashOfTheGameScene(benchmark::State& state) {
 }
 BENCHMARK(BM_StateHashOfTheGameScene)->Unit(benchmark::kMicrosecond);
 
+// A checkpoint of the run's trail: the world's part of the hash, every StateTrail::kCheckpointFrames
+// frames, without the store, so that it allocates nothing.
+void BM_StateTrailCheckpointOfTheGameScene(benchmark::State& state) {
+    Log::setEcho(false);
+    Game game({Game::findContent(std::nullopt), std::nullopt});
+    game.world().loadScene("ZandorGame");
+    while (game.world().time().frameCount() < StateTrail::kCheckpointFrames) game.step(1.0 / 60);
+    StateTrail trail;
+    long long checkpoints = 0;
+    const long long allocationsBefore = bench::allocationsSoFar();
+    for (auto _ : state) {
+        trail.endOfFrame(game.world());
+        ++checkpoints;
+    }
+    state.counters["allocations/checkpoint"] =
+        static_cast<double>(bench::allocationsSoFar() - allocationsBefore) / static_cast<double>(std::max(checkpoints, 1LL));
+}
+BENCHMARK(BM_StateTrailCheckpointOfTheGameScene)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace zandor
 

@@ -311,7 +311,7 @@ void DesktopGame::saveReplay() {
     std::strftime(name, sizeof name, "replay-%Y%m%d-%H%M%S.zrpl", std::localtime(&now));
     const std::filesystem::path file = m_options.replayFolder / name;
     std::string error;
-    if (m_recorder->saveSegment(file, stateHash(m_game->world(), preferences()), error)) {
+    if (m_recorder->saveSegment(file, m_game->stateHash(), error)) {
         Log::write("Desktop: replay of the play since the last scene load written to " + file.string());
         std::cerr << "zandor: replay " << file.string() << "\n";
     } else {
@@ -322,7 +322,7 @@ void DesktopGame::saveReplay() {
 
 void DesktopGame::finishRecording() {
     if (!m_recorder || !m_options.recordFile) return;
-    const std::uint64_t hash = stateHash(m_game->world(), preferences());
+    const std::uint64_t hash = m_game->stateHash();
     std::cout << "state hash " << formatStateHash(hash) << "\n";
     std::string error;
     if (!m_recorder->finish(hash, error)) {

@@ -138,7 +138,7 @@ void prepareReplay(Game& game, const ReplayFile& file) {
 
 int reportReplayEnd(Game& game, const ReplayFile& file, const ReplayPlayer& player, double wallSeconds, std::ostream& out) {
     World& world = game.world();
-    const std::uint64_t hash = stateHash(world, preferences());
+    const std::uint64_t hash = game.stateHash();
     char line[256];
     std::snprintf(line, sizeof line, "%llu frames, %.2f s of game time, %.3f s wall time",
                   static_cast<unsigned long long>(player.framesPlayed()), world.time().time(), wallSeconds);

@@ -87,15 +87,35 @@ void hashObject(Hasher& h, SceneObject& object) {
     for (const auto& child : object.children()) hashObject(h, *child);
 }
 
-}  // namespace
-
-std::uint64_t stateHash(World& world, const Preferences& preferences) {
-    Hasher h;
+void hashWorld(Hasher& h, World& world) {
     h.text(world.activeSceneName());
     h.number(static_cast<long long>(world.time().frameCount()));
     h.quantised(world.time().time(), kNumberStep);
     for (const auto& root : world.keptRoots()) hashObject(h, *root);
     for (const auto& root : world.sceneRoots()) hashObject(h, *root);
+}
+
+}  // namespace
+
+void StateTrail::endOfFrame(World& world) {
+    if (world.time().frameCount() % kCheckpointFrames != 0) return;
+    Hasher h;
+    h.number(static_cast<long long>(m_trail));
+    hashWorld(h, world);
+    m_trail = h.value();
+}
+
+std::uint64_t StateTrail::finish(World& world, const Preferences& preferences) const {
+    if (m_trail == 0) return stateHash(world, preferences);
+    Hasher h;
+    h.number(static_cast<long long>(m_trail));
+    h.number(static_cast<long long>(stateHash(world, preferences)));
+    return h.value();
+}
+
+std::uint64_t stateHash(World& world, const Preferences& preferences) {
+    Hasher h;
+    hashWorld(h, world);
 
     std::vector<std::pair<std::string, PreferenceValue>> table;
     preferences.forEachValue([&](const std::string& key, const PreferenceValue& value) {

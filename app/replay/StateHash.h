@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/WorldSystem.h"
+
 namespace zandor {
 
 class Preferences;
@@ -16,6 +18,22 @@ class World;
 // numbers to 1e-4, so that float noise of another build does not change it; any different play
 // almost surely does (a rotation counts to 1e-4 of its quaternion). Costs a walk of the scene: made once, at the end of a run.
 std::uint64_t stateHash(World& world, const Preferences& preferences);
+
+// The hash a run ends with: its checkpoints and the state it ended in. Every kCheckpointFrames
+// frames the world's part of the hash (the store left out, so that a checkpoint allocates nothing)
+// is folded in, so that a difference of play that a later scene load wipes out (a level played
+// otherwise, then left) still shows at the end. A checkpoint costs a walk of the scene, a fraction
+// of a millisecond every five seconds of play. The game keeps one (Game::stateHash).
+class StateTrail final : public WorldSystem {
+public:
+    static constexpr std::uint64_t kCheckpointFrames = 300;
+
+    void endOfFrame(World& world) override;
+    std::uint64_t finish(World& world, const Preferences& preferences) const;
+
+private:
+    std::uint64_t m_trail = 0;
+};
 
 // Sixteen hex digits.
 std::string formatStateHash(std::uint64_t hash);

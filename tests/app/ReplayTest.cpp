@@ -100,6 +100,7 @@ TEST_F(ReplayTest, AReplayWithOneInputEventRemovedEndsWithAnotherHash) {
         double at;   // which of the records of that kind, as a fraction of them
     };
     for (const Case& c : {Case{"the first finger down (the consent popup's accept)", RecordKind::TouchDown, 0.0},
+                          Case{"a finger put down in the middle of the run, whose level is left later", RecordKind::TouchDown, 0.5},
                           Case{"the last finger put down, in the last level", RecordKind::TouchDown, 1.0}}) {
         SCOPED_TRACE(c.name);
         std::vector<ReplayRecord> ofKind;
