@@ -16,7 +16,8 @@ game=$!
 # xdotool presses F9 in the window; without it the F9 part is skipped.
 has_xdotool=no
 command -v xdotool > /dev/null 2>&1 && has_xdotool=yes
-sleep 7
+# Early, while the first scene still plays: its segment starts with the run and replays exactly.
+sleep 4
 [ "$has_xdotool" = yes ] && xdotool search --sync --name Zandor key F9 > /dev/null 2>&1
 wait $game || { cat "$work/window.txt"; echo "the window run failed"; exit 1; }
 recorded=$(sed -n 's/^state hash \([0-9a-f]*\).*/\1/p' "$work/window.txt")
