@@ -1,13 +1,11 @@
 #include "app/desktop/InputMapper.h"
 
+#include "game/options/OptionKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
-#include "platform/data/ContentJson.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiEvents.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -18,156 +16,45 @@ namespace zandor {
 
 namespace {
 
-using Json = nlohmann::json;
-
-constexpr float kStickDeadZone = 0.2f;
+// The player's stick dead zone and look speed, in per cent (the settings' ranges).
+constexpr float kMinDeadZone = 20, kMaxDeadZone = 50;
+constexpr float kMinLookSpeed = 25, kMaxLookSpeed = 300;
 constexpr float kTriggerDown = 0.5f, kTriggerUp = 0.3f;  // apart, so a trigger held near one does not chatter
 
-struct PadName {
-    GamepadButton button;
-    const char* name;
-};
-constexpr PadName kPadButtons[] = {
-    {GamepadButton::South, "south"},
-    {GamepadButton::East, "east"},
-    {GamepadButton::West, "west"},
-    {GamepadButton::North, "north"},
-    {GamepadButton::LeftShoulder, "left shoulder"},
-    {GamepadButton::RightShoulder, "right shoulder"},
-    {GamepadButton::Back, "back"},
-    {GamepadButton::Start, "start"},
-    {GamepadButton::LeftStick, "left stick button"},
-    {GamepadButton::RightStick, "right stick button"},
-    {GamepadButton::DpadUp, "dpad up"},
-    {GamepadButton::DpadDown, "dpad down"},
-    {GamepadButton::DpadLeft, "dpad left"},
-    {GamepadButton::DpadRight, "dpad right"},
-};
-
-const char* padName(GamepadButton button) {
-    for (const PadName& p : kPadButtons)
-        if (p.button == button) return p.name;
-    return "?";
+float clampedSetting(float value, float missing, float low, float high) {
+    return std::isfinite(value) ? std::clamp(value, low, high) : missing;
 }
-
-bool isPadControl(const std::string& name, bool stick) {
-    if (stick) return name == "left stick" || name == "right stick";
-    if (name == "left trigger" || name == "right trigger") return true;
-    return std::any_of(std::begin(kPadButtons), std::end(kPadButtons),
-                       [&](const PadName& p) { return name == p.name; });
-}
-
-std::string lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string describeJson(const Json& json) {
-    std::string text = json.dump();
-    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
-}
-
-Vec2 deadZoned(Vec2 stick) { return length(stick) < kStickDeadZone ? Vec2{} : stick; }
 
 }  // namespace
 
-std::vector<ControlBinding> parseBindings(std::string_view text, const std::string& file,
-                                          std::vector<std::string>& problems) {
-    std::vector<ControlBinding> out;
-    Json doc = parseContentJson(text, file, problems).value_or(Json(Json::value_t::discarded));
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("bindings") || !doc["bindings"].is_array()) {
-        problems.push_back(file + ": expected {\"bindings\": [ ... ]}");
-        return out;
-    }
-    const Json& list = doc["bindings"];
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const Json& b = list[i];
-        const std::string where = file + ": bindings[" + std::to_string(i) + "]";
-        auto problem = [&](const std::string& field, const std::string& message) {
-            problems.push_back(where + (field.empty() ? "" : "." + field) + ": " + message);
-        };
-        if (!b.is_object()) {
-            problem("", "expected a binding as an object, found " + describeJson(b));
-            continue;
-        }
-        ControlBinding binding;
-        int kinds = 0;
-        for (auto [name, kind] : {std::pair{"press", ControlBinding::Kind::Press},
-                                  std::pair{"stick", ControlBinding::Kind::Stick},
-                                  std::pair{"look", ControlBinding::Kind::Look}}) {
-            auto it = b.find(name);
-            if (it == b.end()) continue;
-            ++kinds;
-            binding.kind = kind;
-            if (it->is_string() && it->get<std::string>().starts_with('/'))
-                binding.control = it->get<std::string>();
-            else
-                problem(name, "expected the path of a control such as \"/Canvas/HUD/PauseBtn\", found " +
-                                  describeJson(*it));
-        }
-        if (kinds != 1) {
-            problem("", "expected exactly one of press, stick or look");
-            continue;
-        }
-        for (const auto& [key, value] : b.items()) {
-            static const char* const kKeys[] = {"press", "stick", "look",  "keys",  "gamepad",
-                                                "mouse", "reach", "speed", "fullReach"};
-            if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
-                problem(key, "unknown key; expected press, stick, look, keys, gamepad, mouse, reach, speed or "
-                             "fullReach");
-        }
-        auto readNames = [&](const char* field, std::vector<std::string>& names) {
-            auto it = b.find(field);
-            if (it == b.end()) return;
-            if (!it->is_array() ||
-                !std::all_of(it->begin(), it->end(), [](const Json& j) { return j.is_string(); })) {
-                problem(field, "expected an array of names, found " + describeJson(*it));
-                return;
-            }
-            for (const Json& j : *it) names.push_back(lowered(j.get<std::string>()));
-        };
-        readNames("keys", binding.keys);
-        readNames("gamepad", binding.gamepad);
-        readNames("fullReach", binding.fullReach);
-        if (!binding.fullReach.empty() && binding.kind != ControlBinding::Kind::Stick)
-            problem("fullReach", "only a stick takes keys that push it to the edge");
-        const bool stickLike = binding.kind != ControlBinding::Kind::Press;
-        for (const std::string& name : binding.gamepad)
-            if (!isPadControl(name, stickLike))
-                problem("gamepad",
-                        "\"" + name + "\" is not a gamepad " +
-                            (stickLike ? "stick (left stick or right stick)" : "button or trigger"));
-        if (binding.kind == ControlBinding::Kind::Stick && !binding.keys.empty() && binding.keys.size() != 4)
-            problem("keys", "a stick takes four keys: up, left, down, right");
-        if (binding.kind == ControlBinding::Kind::Look && !binding.keys.empty())
-            problem("keys", "a look binding moves with the mouse or a stick, not with keys");
-        if (auto it = b.find("mouse"); it != b.end()) {
-            if (!it->is_boolean() || binding.kind != ControlBinding::Kind::Look)
-                problem("mouse", "only a look binding takes \"mouse\": true or false");
-            else
-                binding.mouse = it->get<bool>();
-        }
-        auto readNumber = [&](const char* field, float low, float high, float& number) {
-            auto it = b.find(field);
-            if (it == b.end()) return;
-            if (!it->is_number() || it->get<float>() < low || it->get<float>() > high)
-                problem(field, "expected a number from " + std::to_string(static_cast<int>(low)) + " to " +
-                                   std::to_string(static_cast<int>(high)) + ", found " + describeJson(*it));
-            else
-                number = it->get<float>();
-        };
-        readNumber("reach", 0, 1, binding.reach);
-        readNumber("speed", 0, 100000, binding.speed);
-        out.push_back(std::move(binding));
-    }
-    return out;
+void InputMapper::setBindings(std::vector<ControlBinding> shipped) {
+    m_shipped = std::move(shipped);
+    layPlayerBindings();
 }
 
-void InputMapper::setBindings(std::vector<ControlBinding> bindings) {
+void InputMapper::layPlayerBindings() {
     releaseEverything();
-    m_bindings = std::move(bindings);
+    m_overridesVersion = bindingOverridesVersion();
+    std::string problem;
+    m_bindings = playerBindings(m_shipped, readKey(OptionKeys::bindings), problem);
+    if (!problem.empty())
+        Log::write("Input: the saved key bindings (" + std::string(OptionKeys::bindings.name) +
+                   ") cannot be read: " + problem + "; the shipped table is used");
     m_fingers.assign(m_bindings.size(), Finger{});
 }
+
+void InputMapper::followPlayerSettings() {
+    // Two lookups a frame; the stored table is read again only when it was stored anew.
+    m_stickDeadZone = clampedSetting(readKey(OptionKeys::padDeadZone), OptionKeys::padDeadZone.missing, kMinDeadZone,
+                                     kMaxDeadZone) / 100;
+    m_lookSpeedScale = clampedSetting(readKey(OptionKeys::padLookSpeed), OptionKeys::padLookSpeed.missing,
+                                      kMinLookSpeed, kMaxLookSpeed) / 100;
+    if (m_overridesVersion != bindingOverridesVersion()) layPlayerBindings();
+}
+
+// Only drift is cut: a tilt at or past the dead zone passes as it is, so what reads the stick
+// further on (the touch joystick's own dead zone, the sprint threshold) sees the same values.
+Vec2 InputMapper::deadZoned(Vec2 stick) const { return length(stick) < m_stickDeadZone ? Vec2{} : stick; }
 
 void InputMapper::loadBindings(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -313,7 +200,7 @@ void InputMapper::handle(const DeviceEvent& event) {
             m_pad.connected = true;
             m_pad.setHeld(event.button, down);
             m_input.setGamepad(m_pad);
-            pressSource(std::string("pad:") + padName(event.button), down);
+            pressSource(std::string("pad:") + gamepadButtonName(event.button), down);
             break;
         }
         case Kind::PadAxis: {
@@ -409,7 +296,8 @@ void InputMapper::updateLook(std::size_t index, float seconds) {
     Finger& f = m_fingers[index];
     Vec2 motion = b.mouse && m_captured ? m_mouseMotion : Vec2{};
     for (const std::string& name : b.gamepad)
-        motion += deadZoned(name == "left stick" ? m_pad.leftStick : m_pad.rightStick) * (b.speed * seconds);
+        motion += deadZoned(name == "left stick" ? m_pad.leftStick : m_pad.rightStick) *
+                  (b.speed * m_lookSpeedScale * seconds);
     if (motion == Vec2{}) {
         f.still += seconds;
         if (f.down && f.still >= kLookReleaseSeconds) release(index);
@@ -454,6 +342,7 @@ void InputMapper::endWheelPress() {
 }
 
 void InputMapper::update(float seconds) {
+    followPlayerSettings();
     endWheelPress();
     for (std::size_t i = 0; i < m_bindings.size(); ++i) {
         if (m_bindings[i].kind == ControlBinding::Kind::Stick) updateStick(i);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/desktop/DeviceEvent.h"
+#include "platform/input/BindingTable.h"
 #include "platform/input/Input.h"
 
 #include <array>
@@ -45,21 +46,8 @@ class UiEvents;
 // skipped without a word: the table serves every scene. Gamepad controls: south, east, west,
 // north, left shoulder, right shoulder, back, start, left stick button, right stick button,
 // dpad up, dpad down, dpad left, dpad right, left trigger, right trigger, left stick, right stick.
-struct ControlBinding {
-    enum class Kind { Press, Stick, Look };
-    Kind kind = Kind::Press;
-    std::string control;            // path of the scene object, "/Canvas/HUD/PauseBtn"
-    std::vector<std::string> keys;  // Input's key names; a stick's four are up, left, down, right
-    std::vector<std::string> gamepad;
-    std::vector<std::string> fullReach;  // stick: keys that push the keys' direction to the edge
-    bool mouse = false;  // look: the mouse's motion drives it
-    float reach = 0.8f;  // stick: how far keys push it, [0, 1] of the way to the edge
-    float speed = 900;   // look with a stick: pixels per second at full tilt
-};
-
-// Reads a binding table; every problem names the file and the entry and says what was expected.
-std::vector<ControlBinding> parseBindings(std::string_view json, const std::string& file,
-                                          std::vector<std::string>& problems);
+// A stick tilted less than the dead zone (0.2, or the player's "opt.padDeadZone") reads as still;
+// past it, it passes unchanged. The entries are `ControlBinding`s (platform/input/BindingTable.h).
 
 // Turns device events into what the game reads: keys, the gamepad and touches in the Input
 // service, and the touches the UI event system routes (Game::step routes them each frame).
@@ -77,9 +65,13 @@ public:
 
     InputMapper(Input& input, UiEvents& ui) : m_input(input), m_ui(ui) {}
 
-    void setBindings(std::vector<ControlBinding> bindings);
+    // The shipped table; the player's changes in the store ("opt.bindings") are laid over it now
+    // and again whenever they are stored anew (bindingOverridesVersion), without a restart. A
+    // broken stored copy leaves the shipped table, with a line in the log.
+    void setBindings(std::vector<ControlBinding> shipped);
     // Reads the content's table; a missing file means no shortcuts. Problems go to the log.
     void loadBindings(const std::filesystem::path& file);
+    // The table in use: the shipped one with the player's changes.
     const std::vector<ControlBinding>& bindings() const { return m_bindings; }
 
     void handle(const DeviceEvent& event);
@@ -90,6 +82,11 @@ public:
     bool mouseCaptured() const { return m_captured; }
 
 private:
+    // The player's gamepad settings (read each frame) and stored changes to the table.
+    void followPlayerSettings();
+    void layPlayerBindings();
+    Vec2 deadZoned(Vec2 stick) const;
+
     struct Finger {
         bool down = false;
         bool justDown = false;  // went down this frame: moves wait for the next one
@@ -115,7 +112,11 @@ private:
 
     Input& m_input;
     UiEvents& m_ui;
+    std::vector<ControlBinding> m_shipped;
     std::vector<ControlBinding> m_bindings;
+    unsigned m_overridesVersion = 0;
+    float m_stickDeadZone = 0.2f;    // a stick tilted less reads as still
+    float m_lookSpeedScale = 1;      // times a look binding's speed
     std::vector<Finger> m_fingers;
     std::map<std::string, std::size_t> m_sourceOwner;  // "key:escape", "pad:start" -> binding
     std::map<std::size_t, int> m_pressCount;           // press bindings: sources holding them

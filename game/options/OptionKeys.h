@@ -10,6 +10,12 @@ namespace zandor {
 namespace OptionKeys {
 // Keys are added here by the settings that read them, grouped as the options pages group them.
 
+// The touch HUD: its size and the buttons' opacity (percent; 100 is the shipped look) and the
+// left-handed mirror. The player's own layout has a key per screen shape (hudLayoutKey, HudLayout.h).
+inline constexpr PrefKey<float> hudScale{"opt.hud.scale", 100.0f};       // 75..150
+inline constexpr PrefKey<float> hudOpacity{"opt.hud.opacity", 100.0f};   // 20..100, times each button's own alpha
+inline constexpr PrefKey<int> hudLeftHanded{"opt.hud.leftHanded", 0};
+
 // Graphics: stored on every front end, applied by the desktop's (app/desktop/GraphicsSettings).
 inline constexpr PrefKey<int> windowMode{"opt.windowMode", 0};       // 0 windowed, 1 fullscreen
 inline constexpr PrefKey<int> frameCap{"opt.frameCap", 0};           // an index of kFrameCapChoices
@@ -21,6 +27,20 @@ inline constexpr PrefKey<int> frameOverlay{"opt.frameOverlay", 0};
 // The frame caps the page offers, in frames a second: 0 is the display's own rate (the cap the
 // desktop always had), -1 no cap at all.
 inline constexpr int kFrameCapChoices[] = {0, 30, 60, 120, -1};
+
+// --- Controls: the look, the aim button, keys and gamepad.
+// The share of the look sensitivity kept while aiming, in per cent (the look controller's 0.4).
+inline constexpr PrefKey<float> aimSensitivity{"opt.aimSensitivity", 40};
+inline constexpr PrefKey<int> invertLook{"opt.invertLook", 0};             // 1: a drag up looks down
+// Degrees, vertical, when not aiming. Missing: the player's camera keeps the scene's own.
+inline constexpr PrefKey<float> fieldOfView{"opt.fieldOfView", 0};
+inline constexpr PrefKey<int> aimHold{"opt.aimHold", 0};                   // 0: the aim button toggles, 1: aims while held
+// Gamepad sticks: a deflection below this share (per cent) reads as none; above it the stick
+// passes unchanged. 20 is the desktop's own cut-off, so nothing changes until it is raised.
+inline constexpr PrefKey<float> padDeadZone{"opt.padDeadZone", 20};
+inline constexpr PrefKey<float> padLookSpeed{"opt.padLookSpeed", 100};    // per cent of the stick's look speed
+// The player's changed key and gamepad bindings, laid over the shipped table (a small JSON).
+inline constexpr PrefKey<std::string_view> bindings{"opt.bindings", ""};
 }  // namespace OptionKeys
 
 }  // namespace zandor

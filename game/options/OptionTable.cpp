@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/options/HudLayout.h"
 #include "game/options/OptionKeys.h"
+#include "game/player/LookSettings.h"
 #include "platform/kits/shooter/LookController.h"
 #include "platform/core/World.h"
 
@@ -63,13 +65,59 @@ void applyLookSensitivity(World& world, float value) {
     if (LookController* look = world.find<LookController>()) look->setSensitivity(value);
 }
 
+// The other look settings go to the look controller and the player together, as at level start.
+void applyLook(World& world, float /*value*/) { applyLookSettings(world); }
+// The touch HUD's rows reach the HUD in the frame they change, so it changes behind the options;
+// it reads the keys itself at level start and in every frame after.
+void applyHudSettings(World& world, float) {
+    if (HudLayout* hud = world.find<HudLayout>()) hud->applySettings();
+}
+
+// The layout is edited on the game's own HUD: the editor takes the place of the options.
+void editHudLayout(World& world, OptionsPanel& panel) {
+    if (HudLayout* hud = world.find<HudLayout>()) hud->beginEditing(&panel);
+}
+
+bool hudInScene(const World& world) { return world.find<HudLayout>() != nullptr; }
+
 std::vector<OptionSpec> makeTable() {
     std::vector<OptionSpec> rows;
     // --- Controls: the look -------------------------------------------------------------------
     rows.push_back(applying(slider("Controls", ProgressKeys::SensAim.name, {"Look sensitivity", "视角灵敏度"}, 1, 10, 3),
                             applyLookSensitivity));
+    rows.push_back(applying(slider("Controls", OptionKeys::aimSensitivity.name, {"Sensitivity while aiming", "瞄准时灵敏度"},
+                                   10, 150, OptionKeys::aimSensitivity.missing, OptionFormat::Percent),
+                            applyLook));
+    rows.push_back(applying(toggle("Controls", OptionKeys::invertLook.name, {"Invert vertical look", "反转垂直视角"}), applyLook));
+    // The game scene's camera has 60 degrees, which the row shows while the key is missing.
+    rows.push_back(applying(slider("Controls", OptionKeys::fieldOfView.name, {"Field of view", "视野"}, 60, 100, 60,
+                                   OptionFormat::Degrees),
+                            applyLook));
+    rows.push_back(choice("Controls", OptionKeys::aimHold.name, {"Aim button", "瞄准按钮"},
+                          {{"Toggle", "切换"}, {"Hold", "按住"}}));
     // --- Controls: the touch HUD --------------------------------------------------------------
+    rows.push_back(applying(slider("Controls", OptionKeys::hudScale.name, {"HUD size", "按键大小"}, 75, 150,
+                                   OptionKeys::hudScale.missing, OptionFormat::Percent),
+                            applyHudSettings));
+    rows.push_back(applying(slider("Controls", OptionKeys::hudOpacity.name, {"Button opacity", "按键不透明度"}, 20, 100,
+                                   OptionKeys::hudOpacity.missing, OptionFormat::Percent),
+                            applyHudSettings));
+    rows.push_back(applying(toggle("Controls", OptionKeys::hudLeftHanded.name, {"Left-handed HUD", "左手模式"},
+                                   OptionKeys::hudLeftHanded.missing),
+                            applyHudSettings));
+    {
+        OptionSpec edit = action("Controls", "opt.hud.edit", {"Edit HUD layout", "编辑按键布局"}, {});
+        edit.act = editHudLayout;
+        edit.available = hudInScene;
+        edit.unavailable = {"In a level", "关卡中可用"};
+        rows.push_back(edit);
+    }
     // --- Controls: keys and gamepad -----------------------------------------------------------
+    rows.push_back(slider("Controls", OptionKeys::padDeadZone.name, {"Stick dead zone", "摇杆死区"}, 20, 50,
+                          OptionKeys::padDeadZone.missing, OptionFormat::Percent));
+    rows.push_back(slider("Controls", OptionKeys::padLookSpeed.name, {"Gamepad look speed", "手柄视角速度"}, 25, 300,
+                          OptionKeys::padLookSpeed.missing, OptionFormat::Percent));
+    rows.push_back(action("Controls", "opt.keyBindings", {"Keys and buttons", "按键设置"}, "KeyBindings"));
     // --- Controls: accessibility --------------------------------------------------------------
     // --- Graphics -----------------------------------------------------------------------------
     // The desktop applies these each frame (app/desktop/GraphicsSettings); elsewhere they are

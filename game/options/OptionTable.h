@@ -5,6 +5,7 @@
 
 namespace zandor {
 
+class OptionsPanel;
 class World;
 
 // What a row of the options pages edits, and how.
@@ -40,6 +41,12 @@ struct OptionSpec {
     // Called after the row wrote a new value, for a setting that must reach something at once
     // (none: the readers of the key pick it up themselves).
     void (*apply)(World& world, float value) = nullptr;
+    // An Action row that acts in code instead of opening a child: called with the panel.
+    void (*act)(World& world, OptionsPanel& panel) = nullptr;
+    // Whether the row can be used where the panel is (none: everywhere). Where it cannot, the row
+    // shows `unavailable` instead of its value, greyed, and does nothing.
+    bool (*available)(const World& world) = nullptr;
+    OptionText unavailable;
 };
 
 // Every row, in the order the pages show them.

@@ -38,6 +38,7 @@ constexpr Color kTabHidden{0.25f, 0.25f, 0.25f, 1};
 constexpr Color kControl{0.25f, 0.25f, 0.25f, 1};
 constexpr Color kFill{0.15f, 0.45f, 0.2f, 1};
 constexpr Color kValue{1, 0.8f, 0.2f, 1};
+constexpr Color kUnavailable{0.15f, 0.15f, 0.15f, 1};
 
 constexpr OptionText kOn{"On", "开"};
 constexpr OptionText kOff{"Off", "关"};
@@ -253,8 +254,17 @@ void OptionsPanel::refreshTexts() {
 void OptionsPanel::showRow(Row& row) {
     const float value = readOption(*row.spec);
     if (Slider* slider = row.slider.get()) slider->setValueWithoutNotify(value);
-    if (Text* text = row.value.get()) text->text = optionValueText(*row.spec, value, chineseScreens());
+    const bool usable = rowUsable(*row.spec);
+    const bool chinese = chineseScreens();
+    if (Text* text = row.value.get())
+        text->text = usable ? optionValueText(*row.spec, value, chinese) : std::string(pick(row.spec->unavailable, chinese));
+    if (Button* button = row.button.get()) {
+        button->setInteractable(usable);
+        if (auto* image = button->object().getComponent<Image>()) image->color = usable ? kControl : kUnavailable;
+    }
 }
+
+bool OptionsPanel::rowUsable(const OptionSpec& spec) const { return !spec.available || spec.available(world()); }
 
 // --- changes -------------------------------------------------------------------------------------
 
@@ -267,6 +277,11 @@ void OptionsPanel::changed(Row& row, float value) {
 
 void OptionsPanel::clicked(Row& row) {
     const OptionSpec& spec = *row.spec;
+    if (!rowUsable(spec)) return;
+    if (spec.act) {
+        spec.act(world(), *this);
+        return;
+    }
     if (spec.kind == OptionKind::Action) {
         SceneObject* target = object().child(spec.opens);
         if (target)

@@ -56,6 +56,7 @@ private:
     void showRow(Row& row);
     void changed(Row& row, float value);
     void clicked(Row& row);
+    bool rowUsable(const OptionSpec& spec) const;
 
     std::vector<Tab> m_tabs;
     std::vector<Row> m_rows;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/options/OptionKeys.h"
 #include "game/progression/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -57,9 +58,20 @@ void InputControl::readJoystick() {
 
 void InputControl::Fire_UI(bool fire) { canFire = fire; }
 
+namespace {
+bool aimsWhileHeld() { return readKey(OptionKeys::aimHold) != 0; }
+}  // namespace
+
 void InputControl::Zoom_UI(bool zoom) {
+    if (aimsWhileHeld()) return;
     canZoom = zoom;
     zoomHold = !zoomHold;
+}
+
+void InputControl::AimHold_UI(bool held) {
+    if (!aimsWhileHeld()) return;
+    canZoom = held;
+    zoomHold = held;
 }
 
 void InputControl::ThrowGrenades(bool value) { grenadeHold = value; }
@@ -109,6 +121,7 @@ void InputControl::describe(TypeBuilder<InputControl>& type) {
         .field("ItemInfoTxt", &InputControl::ItemInfoTxt)
         .method("Fire_UI", &InputControl::Fire_UI)
         .method("Zoom_UI", &InputControl::Zoom_UI)
+        .method("AimHold_UI", &InputControl::AimHold_UI)
         .method("ThrowGrenades", &InputControl::ThrowGrenades)
         .method("SwitchWeapon", &InputControl::SwitchWeapon)
         .method("PickWeapon", &InputControl::PickWeapon)

@@ -31,8 +31,12 @@ public:
 
     // Button methods. All but Zoom_UI store their argument, which the player reads every frame,
     // so their buttons send true on press and false on release; Zoom_UI toggles on each call.
+    // The aim button sends both: Zoom_UI on its click and AimHold_UI on press and release. The
+    // player's aim mode ("opt.aimHold", toggle when missing) decides which one aims, the other
+    // does nothing.
     void Fire_UI(bool fire);
     void Zoom_UI(bool zoom);
+    void AimHold_UI(bool held);
     void ThrowGrenades(bool value);
     void SwitchWeapon(bool value);
     void PickWeapon(bool value);

@@ -3,6 +3,7 @@
 #include "game/player/DragHandeler.h"
 #include "game/player/GunDataManager.h"
 #include "game/player/InputControl.h"
+#include "game/player/LookSettings.h"
 #include "game/player/PlayerCollisionDetection.h"
 #include "game/player/PlayerControlsController.h"
 #include "game/player/WeaponPickup.h"
@@ -17,6 +18,7 @@ void registerPlayerTypes(TypeRegistry& registry) {
     registry.registerComponent<PlayerControlsController>();
     registry.registerComponent<PlayerCollisionDetection>();
     registry.registerComponent<WeaponPickup>();
+    registry.registerComponent<LookSettings>();
 }
 
 }  // namespace zandor

@@ -79,6 +79,9 @@ public:
     bool key(std::string_view name) const;       // held now
     bool keyDown(std::string_view name) const;   // went down in this frame
     bool keyUp(std::string_view name) const;     // went up in this frame
+    // Every key that went down in this frame, by its lower-case name (for a screen that waits for
+    // "any key").
+    const std::set<std::string, std::less<>>& keysWentDown() const { return m_wentDown; }
 
     // --- gamepad ----------------------------------------------------------------------------------
     // Axes are clamped to their ranges; values that are not finite read as 0.

@@ -27,6 +27,10 @@ void LookController::setSensitivity(float value) {
     sensitivity = value;
 }
 
+void LookController::setAimSensitivityFactor(float factor) {
+    if (std::isfinite(factor)) aimSensitivityFactor = std::max(0.0f, factor);
+}
+
 Transform* LookController::bodyTransform() const {
     if (Transform* b = body.get()) return b;
     return transform().parent();
@@ -48,8 +52,8 @@ void LookController::onFrame() {
     float turn = turnDegrees * sensitivity * (aiming ? aimSensitivityFactor : 1.0f);
     Vec2 look = m_touchLook * turn;
     if (!isFinite(look) || (look.x == 0 && look.y == 0)) return;
-    // Dragging up looks up; a positive pitch looks down.
-    lookAt(m_yaw + look.x, m_pitch - look.y);
+    // Dragging up looks up (down when inverted); a positive pitch looks down.
+    lookAt(m_yaw + look.x, invertVertical ? m_pitch + look.y : m_pitch - look.y);
 }
 
 void LookController::lookAt(float yawDegrees, float pitchDegrees) {
@@ -84,6 +88,7 @@ void LookController::describe(TypeBuilder<LookController>& type) {
         .field("sensitivity", &LookController::sensitivity)
         .field("aimSensitivityFactor", &LookController::aimSensitivityFactor)
         .field("turnDegrees", &LookController::turnDegrees)
+        .field("invertVertical", &LookController::invertVertical)
         .field("aiming", &LookController::aiming)
         .field("minPitch", &LookController::minPitch)
         .field("maxPitch", &LookController::maxPitch)
@@ -92,6 +97,8 @@ void LookController::describe(TypeBuilder<LookController>& type) {
         .property<Vec3>("touchLook", [](const LookController& l) { return toVec3(l.touchLook()); },
                         [](LookController& l, Vec3 v) { l.setTouchLook(toVec2(v)); })
         .method("setSensitivity", &LookController::setSensitivity)
+        .method("setAimSensitivityFactor", &LookController::setAimSensitivityFactor)
+        .method("setInvertVertical", &LookController::setInvertVertical)
         .method("lookTowards", &LookController::lookTowards);
 }
 

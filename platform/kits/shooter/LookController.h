@@ -14,7 +14,8 @@ class WeaponInventory;
 // The input is given per frame by whoever reads the drag and kept until the next value comes: it
 // is stored divided by 10 and applied every frame, times turnDegrees and the current sensitivity, but only
 // while aiming is allowed (while a finger drags the look area). While the player aims down the
-// sights the turn is slower by `aimSensitivityFactor`.
+// sights the turn is slower by `aimSensitivityFactor`. With `invertVertical` a drag up looks down,
+// for players used to flight controls; `lookAt` and `lookTowards` are never inverted.
 //
 // It is the main camera's controller, and holds the object carrying the player's weapon inventory
 // (`weaponObject`), through which pickups reach the inventory.
@@ -23,7 +24,8 @@ public:
     bool aimAllowed = false;
     float baseSensitivity = 3;
     float sensitivity = 3;             // the current one
-    float aimSensitivityFactor = 0.4f;
+    float aimSensitivityFactor = 0.4f; // the share of the sensitivity kept while aiming
+    bool invertVertical = false;
     float turnDegrees = 8;             // degrees per unit of stored input at sensitivity 1
     bool aiming = false;               // set by the player while it aims down the sights
     float minPitch = -80;              // degrees; negative looks up
@@ -38,6 +40,9 @@ public:
     Vec2 touchLook() const { return m_touchLook; }
     // Sets both the base and the current sensitivity.
     void setSensitivity(float value);
+    // Values that are not finite are ignored; negative ones read as 0 (no turn while aiming).
+    void setAimSensitivityFactor(float factor);
+    void setInvertVertical(bool invert) { invertVertical = invert; }
 
     float yaw() const { return m_yaw; }
     float pitch() const { return m_pitch; }

@@ -1,6 +1,8 @@
 #include "app/Game.h"
 #include "app/desktop/InputMapper.h"
+#include "game/options/OptionKeys.h"
 #include "game/player/InputControl.h"
+#include "game/player/LookSettings.h"
 #include "platform/kits/shooter/LookController.h"
 #include "platform/kits/shooter/ShooterHooks.h"
 #include "platform/kits/touch/VirtualJoystick.h"
@@ -588,6 +590,119 @@ TEST_F(GameHud, TheMouseAndTheRightStickTurnTheView) {
     frame({DeviceEvent::padAxis(Axis::RightY, 0)});
     EXPECT_LT(look->pitch(), startPitch - 1) << "the stick pushed up looks up";
     EXPECT_NEAR(look->yaw(), yaw, 1e-3f);
+}
+
+// The player's stick dead zone cuts a worn stick's drift and nothing else: a tilt past it reaches
+// the joystick as it is, so the joystick's own dead zone and the sprint threshold act as before.
+TEST_F(GameHud, TheStickDeadZoneCutsDriftButLeavesLargerTiltsAsTheyWere) {
+    using Axis = DeviceEvent::Axis;
+    struct Case {
+        float deadZone;   // per cent; 0: the key missing
+        float tilt;       // the left stick pushed forward
+        float moveY;
+        bool sprint;
+    };
+    const float throughZone = 1 / 0.75f;   // the joystick's own dead zone of 0.25, rescaled
+    const Case cases[] = {
+        {0, 0.27f, 0.02f * throughZone, false},    // today: a drift of 0.27 creeps forward
+        {28, 0.27f, 0, false},                     // cut
+        {0, 0.3f, 0.05f * throughZone, false},
+        {28, 0.3f, 0.05f * throughZone, false},    // as it was
+        {0, 0.8f, 0.55f * throughZone, true},
+        {28, 0.8f, 0.55f * throughZone, true},
+        {50, 0.8f, 0.55f * throughZone, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "dead zone " << c.deadZone << ", tilt " << c.tilt);
+        installPreferences(nullptr);
+        if (c.deadZone > 0) preferences().setFloat(OptionKeys::padDeadZone.name, c.deadZone);
+        frame({DeviceEvent::padAxis(Axis::LeftY, c.tilt)});
+        frames(3);
+        EXPECT_NEAR(record->moveY, c.moveY, 1e-3f);
+        EXPECT_EQ(record->sprintHold, c.sprint);
+        frame({DeviceEvent::padAxis(Axis::LeftY, 0)});
+        frames(2);
+    }
+    installPreferences(nullptr);
+}
+
+// The right stick held for a few frames, with the look speed and the inversion set.
+TEST_F(GameHud, TheGamepadLookSpeedScalesTheTurnAndTheInvertedLookTiltsTheOtherWay) {
+    using Axis = DeviceEvent::Axis;
+    auto turn = [&](Axis axis, float lookSpeed, bool inverted) {
+        installPreferences(nullptr);
+        if (lookSpeed != 100) preferences().setFloat(OptionKeys::padLookSpeed.name, lookSpeed);
+        if (inverted) preferences().setInt(OptionKeys::invertLook.name, 1);
+        applyLookSettings(game.world());
+        frames(20);   // the last drag's finger is lifted
+        const float yaw = look->yaw(), pitch = look->pitch();
+        frame({DeviceEvent::padAxis(axis, 1)});
+        frames(6);
+        frame({DeviceEvent::padAxis(axis, 0)});
+        return axis == Axis::RightX ? look->yaw() - yaw : look->pitch() - pitch;
+    };
+    const float plain = turn(Axis::RightX, 100, false);
+    EXPECT_GT(plain, 1);
+    EXPECT_NEAR(turn(Axis::RightX, 200, false) / plain, 2, 0.05f);
+    EXPECT_NEAR(turn(Axis::RightX, 50, false) / plain, 0.5f, 0.05f);
+    const float up = turn(Axis::RightY, 100, false);
+    EXPECT_LT(up, -1) << "pushed up looks up";
+    EXPECT_NEAR(turn(Axis::RightY, 100, true), -up, 1e-3f) << "inverted: the same push looks down as far";
+    installPreferences(nullptr);
+    applyLookSettings(game.world());
+}
+
+TEST_F(GameHud, TheAimButtonAimsWhileHeldWhenThePlayerChoseHold) {
+    using Kind = DeviceEvent::Kind;
+    installPreferences(nullptr);
+    preferences().setInt(OptionKeys::aimHold.name, 1);
+    frame({DeviceEvent::mouse(Kind::MouseDown, "mouse 1", {10, 10})});
+    frames(3);
+    EXPECT_TRUE(record->zoomHold) << "held";
+    frame({DeviceEvent::mouse(Kind::MouseUp, "mouse 1", {10, 10})});
+    EXPECT_FALSE(record->zoomHold) << "let go";
+    installPreferences(nullptr);
+}
+
+// The stored changes reach the mapping the frame after they are stored, without a restart; a
+// broken copy leaves the shipped table and says so.
+TEST_F(GameHud, StoredBindingsAreLaidOverTheTableAtOnceAndABrokenCopyLeavesTheShippedOne) {
+    using Kind = DeviceEvent::Kind;
+    installPreferences(nullptr);
+    Log::clear();
+    auto fires = [&](const DeviceEvent& down, const DeviceEvent& up) {
+        frame({down});
+        frames(2);
+        const bool fired = record->fireHold;
+        frame({up});
+        frames(2);
+        return fired;
+    };
+    const DeviceEvent mouseDown = DeviceEvent::mouse(Kind::MouseDown, "mouse 0", {10, 10});
+    const DeviceEvent mouseUp = DeviceEvent::mouse(Kind::MouseUp, "mouse 0", {10, 10});
+    EXPECT_TRUE(fires(mouseDown, mouseUp));
+    EXPECT_FALSE(fires(DeviceEvent::keyDown("f"), DeviceEvent::keyUp("f")));
+
+    preferences().setString(OptionKeys::bindings.name, R"({"controls":{"/Canvas/HUD/FireBtn":{"keys":["f"]}}})");
+    noteBindingOverridesChanged();
+    frame();
+    EXPECT_TRUE(fires(DeviceEvent::keyDown("f"), DeviceEvent::keyUp("f")));
+    EXPECT_FALSE(fires(mouseDown, mouseUp)) << "the left button fires no more";
+    EXPECT_EQ(mapper.bindings().size(), [] {
+        std::ifstream in(std::filesystem::path(ZANDOR_CONTENT_DIR) / "input/bindings.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<std::string> problems;
+        return parseBindings(text.str(), "bindings.json", problems).size();
+    }()) << "every other control keeps its binding";
+
+    preferences().setString(OptionKeys::bindings.name, R"({"controls":{"/Canvas/HUD/FireBtn":{"keys":["f")");
+    noteBindingOverridesChanged();
+    frame();
+    EXPECT_TRUE(fires(mouseDown, mouseUp)) << "the shipped table again";
+    EXPECT_TRUE(Log::contains("the saved key bindings (opt.bindings) cannot be read"));
+    installPreferences(nullptr);
+    noteBindingOverridesChanged();
 }
 
 }  // namespace

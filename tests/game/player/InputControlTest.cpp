@@ -106,6 +106,35 @@ TEST(InputControl, ZoomTogglesOnEveryCallWhateverItIsGivenAndTheButtonsStoreThei
     EXPECT_FALSE(t.input->fireHold) << "a restarting player does not fire";
 }
 
+// The aim button's press, click (on the release) and release, in either aim mode.
+TEST(InputControl, TheAimModeDecidesWhetherTheButtonTogglesOrAimsWhileHeld) {
+    struct Case {
+        const char* mode;   // "missing", "toggle" or "hold"
+        bool afterPress, afterFirstTap, afterSecondTap;
+    };
+    const Case cases[] = {
+        {"missing", false, true, false},   // a fresh install toggles, as the button always did
+        {"toggle", false, true, false},
+        {"hold", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        installPreferences(nullptr);
+        if (std::string_view(c.mode) != "missing") preferences().setInt("opt.aimHold", std::string_view(c.mode) == "hold");
+        Touch t;
+        t.input->AimHold_UI(true);
+        EXPECT_EQ(t.input->zoomHold, c.afterPress) << "pressed";
+        t.input->Zoom_UI(true);
+        t.input->AimHold_UI(false);
+        EXPECT_EQ(t.input->zoomHold, c.afterFirstTap) << "let go";
+        t.input->AimHold_UI(true);
+        t.input->Zoom_UI(true);
+        t.input->AimHold_UI(false);
+        EXPECT_EQ(t.input->zoomHold, c.afterSecondTap) << "tapped again";
+    }
+    installPreferences(nullptr);
+}
+
 TEST(InputControl, EnableJoystickSwitchesTheStickAndItsMovementOff) {
     Touch t;
     t.input->enableJoystick(false);

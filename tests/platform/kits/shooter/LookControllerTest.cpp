@@ -53,5 +53,45 @@ TEST(LookController, LookTowardsStopsAtThePitchLimitsAndIgnoresAPointAtTheEye) {
     EXPECT_TRUE(std::isfinite(v.look->pitch()));
 }
 
+// One frame of a drag right and up (stored input (1, 1) at sensitivity 1): how far the view turns
+// with the aim share and the inversion set.
+TEST(LookController, ADragTurnsByTheAimShareWhileAimingAndTiltsTheOtherWayWhenInverted) {
+    struct Case {
+        bool aiming;
+        float aimShare;
+        bool inverted;
+        float yawTurn, pitchTurn;   // degrees in one frame; a negative pitch looks up
+    };
+    const Case cases[] = {
+        {false, 0.4f, false, 8, -8},        // the share matters only while aiming
+        {true, 0.4f, false, 3.2f, -3.2f},
+        {true, 1.2f, false, 9.6f, -9.6f},   // a share above 1 turns faster while aiming
+        {true, 0, false, 0, 0},
+        {false, 0.4f, true, 8, 8},          // inverted: the drag up looks down, the yaw is as it was
+        {true, 1.2f, true, 9.6f, 9.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "aiming " << c.aiming << ", share " << c.aimShare << ", inverted " << c.inverted);
+        Viewer v;
+        v.look->setSensitivity(1);
+        v.look->setAimSensitivityFactor(c.aimShare);
+        v.look->setInvertVertical(c.inverted);
+        v.look->aiming = c.aiming;
+        v.look->aimAllowed = true;
+        v.look->setTouchLook({10, 10});
+        v.world.step(1.0 / 60);
+        EXPECT_NEAR(v.look->yaw(), c.yawTurn, 1e-3f);
+        EXPECT_NEAR(v.look->pitch(), c.pitchTurn, 1e-3f);
+    }
+}
+
+TEST(LookController, AnAimShareThatIsNotFiniteIsIgnoredAndANegativeOneStopsTheTurn) {
+    Viewer v;
+    v.look->setAimSensitivityFactor(std::nanf(""));
+    EXPECT_FLOAT_EQ(v.look->aimSensitivityFactor, 0.4f);
+    v.look->setAimSensitivityFactor(-2);
+    EXPECT_FLOAT_EQ(v.look->aimSensitivityFactor, 0);
+}
+
 }  // namespace
 }  // namespace zandor
