@@ -141,6 +141,8 @@ std::string usage() {
            "                         setting (off when never set) until F4 switches them\n"
            "  --autoplay             a bot plays every level through the menu, headless or in the window,\n"
            "                         prints a line per level and a summary; exit status 0 when all complete\n"
+           "  --record FILE          write the run to FILE as a replay (headless, the bot and the window)\n"
+           "  --replay FILE          play a replay back, headless or in the window, and print its state hash\n"
            "  --levels A-B           with --autoplay: play levels A to B (from 1), first playing the ones\n"
            "                         before A unreported while they are still locked\n";
 }
@@ -156,6 +158,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--data-dir", [&](const std::string& v) { return o.dataDir = v, true; }},
         {"--content", [&](const std::string& v) { return o.contentDir = v, true; }},
         {"--scene", [&](const std::string& v) { return o.scene = v, true; }},
+        {"--record", [&](const std::string& v) { return o.record = v, true; }},
+        {"--replay", [&](const std::string& v) { return o.replay = v, true; }},
         {"--seed", [&](const std::string& v) { std::uint64_t n; return parseNumber(v, n) && (o.seed = n, true); }},
         {"--shadows", [&](const std::string& v) { return (v == "on" || v == "off") && (o.shadows = v == "on", true); }},
         {"--host", [&](const std::string& v) { return v == "jvm" && (o.jvmHost = true, true); }},
@@ -218,6 +222,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (o.script) o.headless = true;
     if (o.firstLevel && !o.autoplay) parsed.error = "--levels goes with --autoplay";
     if (o.autoplay && o.script) parsed.error = "--autoplay plays the game itself: it cannot go with --script";
+    if (o.record && o.script)
+        parsed.error = "--record records play: a script changes the game from outside its inputs, so it cannot be recorded";
+    if (o.replay && (o.script || o.autoplay || o.record || o.scene))
+        parsed.error = "--replay plays a recorded run as it was: it goes with none of --script, --autoplay, --record, --scene";
     if (o.screenshotAfter && o.headless)
         parsed.error = "--screenshot-after needs the window: it cannot go with --headless or --script";
     return parsed;

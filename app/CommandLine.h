@@ -41,6 +41,9 @@ struct Options {
     HostSettings host;
     // The device's local date (--date YYYY-MM-DD): year, month, day.
     std::optional<std::array<int, 3>> date;
+    // --record FILE: the run is written to FILE as a replay; --replay FILE plays one back.
+    std::optional<std::string> record;
+    std::optional<std::string> replay;
 };
 
 // The most frames --frames may ask for: 46 hours of play at 60 frames a second.

@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include "app/replay/StateHash.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -76,6 +78,22 @@ void pinDate(Device& device, const std::array<int, 3>& date) {
     device.setClock([fixed] { return fixed; });
 }
 
+// The bridge the world talks to while a play tap is installed: every call goes through the tap
+// to the game's host of the moment.
+class TappedBridge final : public NativeBridge {
+public:
+    TappedBridge(PlayTap& tap, std::function<NativeBridge&()> host) : m_tap(tap), m_host(std::move(host)) {}
+    bool callStatic(std::string_view className, std::string_view method, std::span<const HostArgument> arguments) override {
+        return m_tap.callStatic(m_host(), className, method, arguments);
+    }
+    std::optional<int> queryActivity(std::string_view method) override { return m_tap.queryActivity(m_host(), method); }
+    void takeMessages(std::vector<HostMessage>& into) override { m_tap.takeMessages(m_host(), into); }
+
+private:
+    PlayTap& m_tap;
+    std::function<NativeBridge&()> m_host;
+};
+
 }  // namespace
 
 void registerAllTypes() {
@@ -134,6 +152,8 @@ Game::Game(const Settings& settings)
     m_ui->setScreenSize({kDefaultScreenWidth, kDefaultScreenHeight});
     m_preferencesWriter = std::make_unique<PreferencesWriter>();
     m_world->addSystem(*m_preferencesWriter);
+    m_stateTrail = std::make_unique<StateTrail>();
+    m_world->addSystem(*m_stateTrail);
     m_hostSettings = settings.host;
     readHostPages(settings.contentDir, m_hostSettings);
     m_world->setService<HostSettings>(&m_hostSettings);
@@ -150,11 +170,30 @@ void Game::setBridge(std::unique_ptr<NativeBridge> bridge) {
     if (!bridge) return;
     m_recordingHost = dynamic_cast<RecordingHost*>(bridge.get());
     m_bridge = std::move(bridge);
-    m_world->setService<NativeBridge>(m_bridge.get());
+    m_world->setService<NativeBridge>(&worldBridge());
+}
+
+void Game::setPlayTap(PlayTap* tap) {
+    m_tap = tap;
+    m_tappedBridge.reset();
+    if (tap) m_tappedBridge = std::make_unique<TappedBridge>(*tap, [this]() -> NativeBridge& { return *m_bridge; });
+    m_world->setService<NativeBridge>(&worldBridge());
+}
+
+std::uint64_t Game::stateHash() { return m_stateTrail->finish(*m_world, preferences()); }
+
+void Game::setRealtimeClock(std::function<double()> clock) {
+    m_clock = std::move(clock);
+    if (!m_clock) {
+        m_world->time().setRealtimeClock({});
+        return;
+    }
+    m_frameRealTime = m_clock();
+    m_world->time().setRealtimeClock([this] { return m_frameRealTime; });
 }
 
 void Game::deliverHostMessages() {
-    m_bridge->takeMessages(m_hostMessages);
+    worldBridge().takeMessages(m_hostMessages);
     if (m_hostMessages.empty()) return;
     // Held across all of them: what a message changes waits until the last one is delivered,
     // and a message the host sends meanwhile waits for the next frame.
@@ -177,6 +216,8 @@ void Game::deliverHostMessages() {
 }
 
 void Game::step(double unscaledSeconds) {
+    if (m_clock) m_frameRealTime = m_clock();
+    if (m_tap) m_tap->frameStarting(unscaledSeconds, m_clock ? std::optional<double>(m_frameRealTime) : std::nullopt);
     deliverHostMessages();
     {
         // Buttons run game code from here, between frames: what they change waits for them.
@@ -191,6 +232,7 @@ Game::~Game() {
     // The world's objects may still write preferences on their way out; the store outlives them
     // and is flushed last, so nothing written is lost.
     m_ui.reset();
+    if (m_tap) setPlayTap(nullptr);
     m_navigation.reset();
     m_physics.reset();
     m_world.reset();   // its components let go of the services below on their way out

@@ -2,6 +2,10 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +25,23 @@
 #include "platform/ui/UiEvents.h"
 
 namespace zandor {
+
+class StateTrail;
+
+// Stands between the game and its host, and hears each frame begin: a replay's recorder keeps what
+// the host answers and sends, a replay's player answers in its place. Installed with
+// Game::setPlayTap; every call gets the host the game has then.
+class PlayTap {
+public:
+    virtual ~PlayTap() = default;
+    // At the start of Game::step, before the host's messages: the frame's unscaled seconds and the
+    // real-time clock the frame reads (none: real time is the sum of unscaled frame times).
+    virtual void frameStarting(double unscaledSeconds, std::optional<double> realTime) = 0;
+    virtual bool callStatic(NativeBridge& host, std::string_view className, std::string_view method,
+                            std::span<const HostArgument> arguments) = 0;
+    virtual std::optional<int> queryActivity(NativeBridge& host, std::string_view method) = 0;
+    virtual void takeMessages(NativeBridge& host, std::vector<HostMessage>& into) = 0;
+};
 
 // Everything a running game needs, assembled once for the desktop and the headless front ends:
 // the registered types, the content, the world with its services and the preferences store.
@@ -51,6 +72,7 @@ public:
     Mixer& mixer() { return *m_mixer; }
     Device& device() { return m_device; }
     UiEvents& ui() { return *m_ui; }
+    ImageDownloader& downloader() { return m_downloader; }
 
     // The phone's host: a recording host until a front end installs another one (the desktop's
     // stand-in). Install before the first scene load: the ad manager asks it on its creation.
@@ -59,6 +81,17 @@ public:
     // The recording host, while it is the bridge; none once another host is installed.
     RecordingHost* recordingHost() { return m_recordingHost; }
     HostSettings& hostSettings() { return m_hostSettings; }
+
+    // The real-time clock of the frames (the desktop's monotonic clock): read once at the start of
+    // each step, so that a frame reads one real time however often it asks, and a replay can give
+    // it back. Without one, real time is the sum of unscaled frame times.
+    void setRealtimeClock(std::function<double()> clock);
+    bool hasRealtimeClock() const { return static_cast<bool>(m_clock); }
+    // From now on the game talks to its host through `tap` (none: directly again); the tap
+    // outlives its installation.
+    void setPlayTap(PlayTap* tap);
+    // The hash the run has come to: its checkpoints and the state now (app/replay/StateHash.h).
+    std::uint64_t stateHash();
 
     // One frame: the host's messages since the last frame go to "ADManager", the touches fed
     // since the last frame go to the UI, then the world steps; the front end feeds the next
@@ -84,6 +117,11 @@ private:
     std::unique_ptr<NativeBridge> m_bridge;
     RecordingHost* m_recordingHost = nullptr;
     std::vector<HostMessage> m_hostMessages;   // reused from frame to frame
+    std::function<double()> m_clock;
+    double m_frameRealTime = 0;
+    PlayTap* m_tap = nullptr;
+    std::unique_ptr<StateTrail> m_stateTrail;
+    std::unique_ptr<NativeBridge> m_tappedBridge;   // the world's bridge while a tap is installed
     // These unhook themselves from the world, so they go before it.
     std::unique_ptr<PhysicsWorld> m_physics;
     std::unique_ptr<Navigation> m_navigation;
@@ -92,6 +130,7 @@ private:
     bool m_ready = false;
 
     void deliverHostMessages();
+    NativeBridge& worldBridge() { return m_tappedBridge ? *m_tappedBridge : *m_bridge; }
 };
 
 // Every component type of the engine and the game, by name; safe to call more than once.

@@ -7,6 +7,9 @@
 #include "app/Game.h"
 #include "app/headless/Autoplay.h"
 #include "app/headless/HeadlessRunner.h"
+#include "app/replay/ReplayPlayer.h"
+#include "app/replay/ReplayRecorder.h"
+#include "app/replay/StateHash.h"
 #ifdef ZANDOR_HAS_DESKTOP
 #include "app/desktop/DesktopGame.h"
 #endif
@@ -62,10 +65,29 @@ std::unique_ptr<NativeBridge> startJavaHost([[maybe_unused]] const Options& opti
 #endif
 }
 
+// What a recording of this run starts from, besides what the recorder reads from the game.
+ReplayHeader replayStart(const Options& options, bool standIn) {
+    ReplayHeader start;
+    start.seed = options.seed.value_or(1);
+    start.startScene = options.autoplay ? "0" : options.scene.value_or("0");
+    start.host = standIn ? ReplayHost::StandIn : ReplayHost::Recording;
+    return start;
+}
+
 int runHeadless(const Options& options) {
-    if (options.script || options.autoplay) Log::setEcho(options.verbose);
+    if (options.script || options.autoplay || options.replay) Log::setEcho(options.verbose);
+    if (options.replay) return playReplayHeadless(*options.replay, Game::findContent(options.contentDir), std::cout);
     Game game(settingsFor(options));
     if (!game.ready()) return 1;
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (options.record) {
+        recorder = std::make_unique<ReplayRecorder>(game, replayStart(options, options.autoplay));
+        std::string error;
+        if (!recorder->recordTo(*options.record, error)) {
+            std::cerr << "zandor: --record: " << error << "\n";
+            return 1;
+        }
+    }
     // Behind the recording host, so scripts still see every call that reached Java.
     if (options.jvmHost) {
         auto host = startJavaHost(options);
@@ -74,8 +96,17 @@ int runHeadless(const Options& options) {
     }
     HeadlessRunner runner(game);
     if (options.script) return runner.runScript(*options.script, options.scene, std::cout);
-    if (options.autoplay) return runner.autoplay(planFor(options), std::cout);
-    return runner.play(options.scene, options.frames.value_or(HeadlessRunner::kDefaultFrames), std::cout);
+    const int status = options.autoplay
+                           ? runner.autoplay(planFor(options), std::cout)
+                           : runner.play(options.scene, options.frames.value_or(HeadlessRunner::kDefaultFrames), std::cout);
+    const std::uint64_t hash = game.stateHash();
+    std::cout << "state hash " << formatStateHash(hash) << "\n";
+    std::string error;
+    if (recorder && !recorder->finish(hash, error)) {
+        std::cerr << "zandor: --record: " << error << "\n";
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }
 
 #ifdef ZANDOR_HAS_DESKTOP
@@ -84,6 +115,18 @@ int runWindowed(const Options& options, std::chrono::steady_clock::time_point pr
     Game::Settings settings = settingsFor(options);
     settings.headless = false;
     DesktopOptions desktop;
+    if (options.replay) {
+        // Refused before the window opens: a refused file runs nothing.
+        std::string refusal;
+        std::optional<ReplayFile> file = openReplay(*options.replay, refusal);
+        if (!file) {
+            std::cout << refusal << "\n";
+            return 1;
+        }
+        // Silent, and with the device's effects recorded but not made.
+        settings = replaySettings(*file, settings.contentDir);
+        desktop.replay = std::make_shared<const ReplayFile>(std::move(*file));
+    }
     desktop.width = options.windowWidth.value_or(desktop.width);
     desktop.height = options.windowHeight.value_or(desktop.height);
     desktop.scene = options.scene;
@@ -92,6 +135,9 @@ int runWindowed(const Options& options, std::chrono::steady_clock::time_point pr
     desktop.shadows = options.shadows;
     desktop.screenshotFolder = settings.dataDir ? *settings.dataDir / "screenshots" : std::filesystem::path(".");
     desktop.processStart = processStart;
+    desktop.seed = options.seed.value_or(1);
+    if (options.record) desktop.recordFile = *options.record;
+    desktop.replayFolder = settings.dataDir ? *settings.dataDir / "replays" : std::filesystem::path(".");
     if (options.jvmHost) desktop.makeHost = [&options] { return startJavaHost(options); };
     if (options.autoplay) desktop.autoplay = planFor(options);
     return runDesktop(settings, desktop);

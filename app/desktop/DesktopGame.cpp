@@ -15,9 +15,13 @@
 #include "app/desktop/TextureCache.h"
 #include "app/desktop/UiRenderer.h"
 #include "app/desktop/Window.h"
+#include "app/replay/ReplayPlayer.h"
+#include "app/replay/ReplayRecorder.h"
+#include "app/replay/StateHash.h"
 #include "platform/core/Log.h"
 #include "platform/host/StandInHost.h"
 #include "platform/data/Resources.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/DrawList.h"
 
 #include <SDL.h>
@@ -26,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <thread>
 
@@ -84,6 +89,9 @@ private:
     void renderFrame(int width, int height);
     void takeScreenshot(const std::filesystem::path& file, bool quitAfter);
     void sleepToFrameCap();
+    bool startRecording(const std::string& firstScene);
+    void saveReplay();
+    void finishRecording();
 
     const Game::Settings& m_settings;
     const DesktopOptions& m_options;
@@ -103,6 +111,8 @@ private:
     std::unique_ptr<MutingMixer> m_mixer;
     std::unique_ptr<InputMapper> m_input;
     std::unique_ptr<AutoplayBot> m_bot;
+    std::unique_ptr<ReplayRecorder> m_recorder;
+    std::unique_ptr<ReplayPlayer> m_player;
     AnimatorBridge m_animators;
     FrameOverlay m_overlay;
     FrameTotals m_totals;
@@ -121,6 +131,8 @@ DesktopGame::~DesktopGame() {
     // The game's objects may still stop their sounds on their way out: the world goes while the
     // mixer is there, and before the GL context.
     m_input.reset();
+    m_recorder.reset();   // it hears the game: it goes first
+    m_player.reset();
     if (m_game) m_game->world().setService<Mixer>(&m_game->mixer());
     m_game.reset();
 }
@@ -158,18 +170,22 @@ bool DesktopGame::startGame() {
     }
     World& world = m_game->world();
     const Clock::time_point start = m_options.processStart;
-    world.time().setRealtimeClock([start] { return secondsBetween(start, Clock::now()); });
-    // Before the first load: the ad manager asks the host on its creation.
-    if (m_options.makeHost) {
+    m_game->setRealtimeClock([start] { return secondsBetween(start, Clock::now()); });
+    const ReplayFile* replay = m_options.replay.get();
+    if (replay) prepareReplay(*m_game, *replay);
+    // Before the first load: the ad manager asks the host on its creation. A replay has the host
+    // it was recorded with: the stand-in, or the recording host its answers stand in for.
+    const bool standIn = !replay || replay->header.host == ReplayHost::StandIn;
+    if (m_options.makeHost && !replay) {
         auto host = m_options.makeHost();
         if (!host) return false;
         m_game->setBridge(std::move(host));
-    } else {
+    } else if (standIn) {
         auto host = std::make_unique<StandInHost>(world, m_game->hostSettings());
         m_host = host.get();
         m_game->setBridge(std::move(host));
     }
-    if (m_game->mixer().backendName() != "sdl")
+    if (m_game->mixer().backendName() != "sdl" && !replay)
         std::cerr << "zandor: no sound device; playing on without sound\n";
     m_mixer = std::make_unique<MutingMixer>(m_game->mixer());
     world.setService<Mixer>(m_mixer.get());
@@ -178,6 +194,15 @@ bool DesktopGame::startGame() {
 
     if (m_options.autoplay) m_bot = std::make_unique<AutoplayBot>(*m_game, *m_options.autoplay, std::cout);
     std::string first = m_bot ? "0" : m_options.scene.value_or("0");
+    if (replay) {
+        m_player = std::make_unique<ReplayPlayer>(*m_game, *replay);
+        first = replay->header.startScene;
+    } else {
+        // The screen the first frame has, so that the recording starts from it.
+        const PixelSize size = m_window->drawableSize();
+        m_game->input().setScreenSize(size.width, size.height);
+        if (!startRecording(first)) return false;
+    }
     if (!world.loadScene(first)) {
         std::cerr << "zandor: the scene " << first << " cannot be loaded\n";
         return false;
@@ -189,8 +214,11 @@ bool DesktopGame::handleFrontEndKey(const SDL_Event& e) {
     if (e.type != SDL_KEYDOWN) return false;
     const SDL_Keycode key = e.key.keysym.sym;
     const bool fullscreen = key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT));
-    if (key != SDLK_F3 && key != SDLK_F4 && key != SDLK_F12 && !fullscreen) return false;
+    if (key != SDLK_F3 && key != SDLK_F4 && key != SDLK_F9 && key != SDLK_F12 && !fullscreen) return false;
     if (e.key.repeat) return true;
+    // A replay in the window takes none of the keys that write the store: it plays as recorded.
+    if (m_player && key != SDLK_F12) return true;
+    if (key == SDLK_F9) saveReplay();
     // The keys switch what the Graphics page stores; the frame applies it as it applies the page.
     if (key == SDLK_F3) m_graphics.switchFrameOverlay();
     if (key == SDLK_F4) {
@@ -215,6 +243,7 @@ void DesktopGame::pollEvents() {
         }
         // Alt+Enter must not also press what Enter is bound to.
         if (handleFrontEndKey(e)) continue;
+        if (m_player) continue;   // a replay plays its own input
         for (const DeviceEvent& event : m_sdlInput->translate(e, window, drawable)) m_input->handle(event);
     }
 }
@@ -258,6 +287,50 @@ void DesktopGame::takeScreenshot(const std::filesystem::path& file, bool quitAft
     if (quitAfter) m_running = false;
 }
 
+bool DesktopGame::startRecording(const std::string& firstScene) {
+    ReplayHeader start;
+    start.seed = m_options.seed;
+    start.startScene = firstScene;
+    // Another host (--host jvm) is recorded as the recording host it answers for.
+    start.host = m_host ? ReplayHost::StandIn : ReplayHost::Recording;
+    m_recorder = std::make_unique<ReplayRecorder>(*m_game, start);
+    if (!m_options.recordFile) return true;
+    std::string error;
+    if (m_recorder->recordTo(*m_options.recordFile, error)) return true;
+    std::cerr << "zandor: --record: " << error << "\n";
+    return false;
+}
+
+// F9: the play since the last scene load, as a replay a player can send with a bug.
+void DesktopGame::saveReplay() {
+    if (!m_recorder) return;
+    std::error_code ec;
+    std::filesystem::create_directories(m_options.replayFolder, ec);
+    char name[64];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(name, sizeof name, "replay-%Y%m%d-%H%M%S.zrpl", std::localtime(&now));
+    const std::filesystem::path file = m_options.replayFolder / name;
+    std::string error;
+    if (m_recorder->saveSegment(file, m_game->stateHash(), error)) {
+        Log::write("Desktop: replay of the play since the last scene load written to " + file.string());
+        std::cerr << "zandor: replay " << file.string() << "\n";
+    } else {
+        Log::write("Desktop: no replay written: " + error);
+        std::cerr << "zandor: no replay written: " << error << "\n";
+    }
+}
+
+void DesktopGame::finishRecording() {
+    if (!m_recorder || !m_options.recordFile) return;
+    const std::uint64_t hash = m_game->stateHash();
+    std::cout << "state hash " << formatStateHash(hash) << "\n";
+    std::string error;
+    if (!m_recorder->finish(hash, error)) {
+        std::cerr << "zandor: --record: " << error << "\n";
+        m_exitStatus = 1;
+    }
+}
+
 void DesktopGame::sleepToFrameCap() {
     // With vsync the swap waits for the display; without it (Xvfb, some drivers) this keeps the
     // game from spinning hundreds of frames a second for nothing. With no cap only the swap paces.
@@ -293,11 +366,18 @@ int DesktopGame::run() {
             continue;
         }
         const PixelSize size = m_window->drawableSize();
-        m_game->input().setScreenSize(size.width, size.height);
-        m_input->update(static_cast<float>(secondsBetween(last, frameStart)));
-        m_sdlInput->setMouseCaptured(m_input->mouseCaptured());
+        if (!m_player) {
+            m_game->input().setScreenSize(size.width, size.height);
+            m_input->update(static_cast<float>(secondsBetween(last, frameStart)));
+            m_sdlInput->setMouseCaptured(m_input->mouseCaptured());
+        }
 
-        const double frameSeconds = secondsBetween(last, frameStart);
+        double frameSeconds = secondsBetween(last, frameStart);
+        if (m_player) {
+            const std::optional<double> recorded = m_player->nextFrame();
+            if (!recorded) break;
+            frameSeconds = *recorded;
+        }
         last = frameStart;
         const Clock::time_point stepStart = Clock::now();
         if (m_bot) {
@@ -310,7 +390,7 @@ int DesktopGame::run() {
         }
         m_game->step(frameSeconds);
         // The player left through the host's exit dialog, and the game has heard of it.
-        if (m_host && m_host->quitRequested()) m_running = false;
+        if (m_host && m_host->quitRequested() && !m_player) m_running = false;
         const Clock::time_point simulated = Clock::now();
         renderFrame(size.width, size.height);
         const Clock::time_point shotStart = Clock::now();
@@ -350,6 +430,8 @@ int DesktopGame::run() {
         sleepToFrameCap();
     }
     m_totals.report(secondsBetween(runStart, Clock::now()));
+    finishRecording();
+    if (m_player) m_exitStatus = reportReplayEnd(*m_game, *m_options.replay, *m_player, secondsBetween(runStart, Clock::now()), std::cout);
     return m_exitStatus;
 }
 

@@ -2,8 +2,10 @@
 
 #include "app/Game.h"
 #include "app/headless/Autoplay.h"
+#include "app/replay/ReplayFile.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,6 +32,14 @@ struct DesktopOptions {
     std::optional<AutoplayPlan> autoplay;
     // When the process started, for the start-to-first-frame figure in the log.
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+    // The run's seed, for its replays; --record FILE writes the whole run there, and F9 saves the
+    // play since the last scene load in `replayFolder`.
+    std::uint64_t seed = 1;
+    std::optional<std::filesystem::path> recordFile;
+    std::filesystem::path replayFolder = ".";
+    // --replay FILE: the window plays this checked replay instead of the player's input (the
+    // game's settings come from replaySettings()), then prints its state hash and closes.
+    std::shared_ptr<const ReplayFile> replay;
     // Makes the host instead of the desktop's stand-in (--host jvm); none from it ends the run.
     std::function<std::unique_ptr<NativeBridge>()> makeHost;
 };

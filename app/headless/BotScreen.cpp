@@ -43,36 +43,44 @@ bool BotScreen::shown(std::string_view suffix) {
     return element && element->alpha > 0.99f && !element->rect.empty();
 }
 
+std::uint64_t BotScreen::frame() const { return m_game.world().time().frameCount(); }
+
 bool BotScreen::tap(std::string_view suffix) {
+    // The finger went down before one frame and is lifted before the next: two frames later its
+    // click has been routed and the game has stepped on it.
+    if (m_tapFrame && frame() < *m_tapFrame + 2) return false;
     const UiElement* element = find(suffix);
-    if (!element) return false;
-    SceneObject& object = *element->object;
-    // Game code runs from the click: what it loads or destroys waits until it has returned.
-    World::Guard guard(m_game.world());
-    return m_ui.tap(object).empty();
+    Vec2 centre;
+    if (!element || !m_ui.tappable(*element->object, centre).empty()) return false;
+    Input& input = m_game.input();
+    input.touchDown(kTapFinger, centre);
+    input.touchUp(kTapFinger, centre);
+    m_tapFrame = frame();
+    return true;
 }
 
 bool BotScreen::hold(std::string_view suffix, bool down) {
-    auto held = std::find(m_held.begin(), m_held.end(), suffix);
+    auto held = std::find_if(m_held.begin(), m_held.end(), [&](const Held& h) { return h.suffix == suffix; });
     if (down == (held != m_held.end())) return true;
+    Input& input = m_game.input();
     const UiElement* element = find(suffix);
-    if (!element) {
-        if (!down) m_held.erase(held);
-        return false;
-    }
-    SceneObject& object = *element->object;
-    World::Guard guard(m_game.world());
     if (!down) {
+        // Lifted where the element is now; if it went away, where it was pressed.
+        input.touchUp(held->finger, element ? element->rect.center() : held->at);
         m_held.erase(held);
-        return m_ui.release(object).empty();
+        return true;
     }
-    if (!m_ui.press(object).empty()) return false;
-    m_held.emplace_back(suffix);
+    Vec2 centre;
+    if (!element || !m_ui.tappable(*element->object, centre).empty()) return false;
+    int finger = kFirstHoldFinger;
+    while (std::any_of(m_held.begin(), m_held.end(), [&](const Held& h) { return h.finger == finger; })) ++finger;
+    input.touchDown(finger, centre);
+    m_held.push_back({std::string(suffix), finger, centre});
     return true;
 }
 
 bool BotScreen::held(std::string_view suffix) const {
-    return std::find(m_held.begin(), m_held.end(), suffix) != m_held.end();
+    return std::any_of(m_held.begin(), m_held.end(), [&](const Held& h) { return h.suffix == suffix; });
 }
 
 std::string_view BotScreen::text(std::string_view suffix) {
@@ -168,7 +176,7 @@ void BotScreen::liftFingers() {
     if (m_lookDown) input.touchUp(kLookFinger, m_lookAt);
     m_stickDown = m_lookDown = false;
     while (!m_held.empty()) {
-        std::string suffix = m_held.back();
+        std::string suffix = m_held.back().suffix;
         hold(suffix, false);
     }
 }

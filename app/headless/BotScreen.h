@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,9 +16,11 @@ class Game;
 // What the autoplay bot sees of the screen and how it touches it: the UI as laid out now (what
 // is drawn, where, and its texts) and fingers on the screen. Elements are named by the end of
 // their path ("LevelCompletePanel/HomeBtn"), so the same button of two panels is told apart.
-// Taps and presses go through the UI's event system at the element's centre, and fail, as a
-// finger would, on what is covered, hidden or not interactable; the joystick and the look pad
-// get real touches at their screen positions. Call it between frames.
+// Taps and presses are touches of the input service at the element's centre, as a player's
+// finger is (so a recorded run of the bot replays like a player's), and fail, as a finger
+// would, on what is covered, hidden or not interactable; the joystick and the look pad get
+// touches at their screen positions too. A tap's click lands in the frame after the next, when
+// its lifted finger is routed: until then no other tap is made. Call it between frames.
 class BotScreen {
 public:
     explicit BotScreen(Game& game);
@@ -26,7 +29,8 @@ public:
     const UiElement* find(std::string_view suffix);
     // Drawn and whole: not faded out by a canvas group above it.
     bool shown(std::string_view suffix);
-    // A click at its centre; false when a finger could not reach it.
+    // A finger down and up at its centre; false when a finger could not reach it, or while the
+    // last tap has not landed yet.
     bool tap(std::string_view suffix);
     // Holds a finger on it (down) or lifts it (up); false when it could not be pressed.
     bool hold(std::string_view suffix, bool down);
@@ -60,14 +64,24 @@ public:
 private:
     static constexpr int kStickFinger = 7001;
     static constexpr int kLookFinger = 7002;
+    static constexpr int kTapFinger = 7003;
+    static constexpr int kFirstHoldFinger = 7010;
+
+    std::uint64_t frame() const;
 
     Game& m_game;
     UiEvents& m_ui;
     bool m_stickDown = false;
     bool m_lookDown = false;
     Vec2 m_lookAt;
-    // What hold() has pressed, released by liftFingers().
-    std::vector<std::string> m_held;
+    // What hold() has pressed, with the finger on it; released by liftFingers().
+    struct Held {
+        std::string suffix;
+        int finger = 0;
+        Vec2 at;
+    };
+    std::vector<Held> m_held;
+    std::optional<std::uint64_t> m_tapFrame;   // when the last tap went down
 };
 
 }  // namespace zandor

@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include <sstream>
+
 #include <cmath>
 
 namespace zandor {
@@ -20,6 +22,21 @@ std::uint64_t Random::currentSeed() { return s_seed; }
 
 // 24 random bits make every float step of [0, 1) equally likely and never reach 1, which
 // std::uniform_real_distribution<float> can, through rounding.
+std::string Random::state() {
+    std::ostringstream out;
+    out << engine();
+    return out.str();
+}
+
+bool Random::setState(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    std::mt19937_64 read;
+    in >> read;
+    if (in.fail()) return false;
+    engine() = read;
+    return true;
+}
+
 float Random::value() { return static_cast<float>(engine()() >> 40) * (1.0f / 16777216.0f); }
 
 float Random::range(float min, float max) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
+#include <string_view>
 
 namespace zandor {
 
@@ -11,6 +13,10 @@ class Random {
 public:
     static void seed(std::uint64_t seed);
     static std::uint64_t currentSeed();
+    // The generator's whole state as text, and back: a replay of part of a run starts from where
+    // the generator was. setState() refuses (false, nothing changed) text that is not a state.
+    static std::string state();
+    static bool setState(std::string_view text);
 
     // Uniform in [min, max); min when the range is empty.
     static float range(float min, float max);

@@ -217,6 +217,10 @@ ImageDownloader::~ImageDownloader() {
 
 std::shared_ptr<ImageDownload> ImageDownloader::download(std::string url) {
     auto download = std::make_shared<ImageDownload>(url);
+    if (!m_refusal.empty()) {
+        fail(*download, printableUrl(url) + ": " + m_refusal);
+        return download;
+    }
     if (!isHttpUrl(url)) {
         fail(*download, printableUrl(url) + ": only http and https URLs are downloaded");
         return download;

@@ -56,6 +56,8 @@ public:
     // Completes the downloads that finished since the last call.
     void poll();
     std::size_t inFlight() const { return m_pending.size(); }
+    // From now on every download fails at once with `reason` (a replay fetches nothing).
+    void refuseAll(std::string reason) { m_refusal = std::move(reason); }
 
     void frame(World&) override { poll(); }
 
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<Worker> m_worker;
     std::map<std::uint64_t, std::shared_ptr<ImageDownload>> m_pending;
     std::uint64_t m_nextId = 0;
+    std::string m_refusal;   // empty: downloads go out
 };
 
 }  // namespace zandor

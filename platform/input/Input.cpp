@@ -53,6 +53,7 @@ Touch* Input::find(int fingerId) {
 const Touch* Input::findTouch(int fingerId) const { return const_cast<Input*>(this)->find(fingerId); }
 
 void Input::touchDown(int fingerId, Vec2 position) {
+    tell(InputEvent::of(InputEvent::Kind::TouchDown, fingerId, position));
     if (!isFinite(position)) {
         Log::write("Input: touch down of finger " + std::to_string(fingerId) + " at a position that is not finite; ignored");
         return;
@@ -61,7 +62,7 @@ void Input::touchDown(int fingerId, Vec2 position) {
         bool over = t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled;
         if (!over) {
             Log::write("Input: finger " + std::to_string(fingerId) + " went down while it was down; taken as a move");
-            touchMove(fingerId, position);
+            moveTouch(fingerId, position);
             return;
         }
         // The finger came back in the frame it was lifted: the new touch replaces the ended one.
@@ -71,6 +72,11 @@ void Input::touchDown(int fingerId, Vec2 position) {
 }
 
 void Input::touchMove(int fingerId, Vec2 position) {
+    tell(InputEvent::of(InputEvent::Kind::TouchMove, fingerId, position));
+    moveTouch(fingerId, position);
+}
+
+void Input::moveTouch(int fingerId, Vec2 position) {
     Touch* t = find(fingerId);
     if (!t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) {
         Log::write("Input: touch move of finger " + std::to_string(fingerId) + ", which is not down; ignored");
@@ -87,6 +93,7 @@ void Input::touchMove(int fingerId, Vec2 position) {
 }
 
 void Input::touchUp(int fingerId, Vec2 position) {
+    tell(InputEvent::of(InputEvent::Kind::TouchUp, fingerId, position));
     Touch* t = find(fingerId);
     if (!t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) {
         Log::write("Input: touch up of finger " + std::to_string(fingerId) + ", which is not down; ignored");
@@ -108,12 +115,17 @@ void Input::touchUp(int fingerId, Vec2 position) {
 }
 
 void Input::cancelTouches() {
+    tell(InputEvent::of(InputEvent::Kind::CancelTouches));
     for (Touch& t : m_touches)
         if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Canceled;
     m_endPending.clear();
 }
 
 void Input::setKey(std::string_view name, bool held) {
+    InputEvent event = InputEvent::of(InputEvent::Kind::Key);
+    event.key = name;
+    event.held = held;
+    tell(event);
     if (name.empty()) {
         Log::write("Input: a key without a name; ignored");
         return;
@@ -131,6 +143,7 @@ void Input::setKey(std::string_view name, bool held) {
 }
 
 void Input::releaseAllKeys() {
+    tell(InputEvent::of(InputEvent::Kind::ReleaseKeys));
     for (const std::string& key : m_held) m_wentUp.insert(key);
     m_held.clear();
 }
@@ -140,6 +153,9 @@ bool Input::keyDown(std::string_view name) const { return m_wentDown.contains(ke
 bool Input::keyUp(std::string_view name) const { return m_wentUp.contains(keyName(name)); }
 
 void Input::setGamepad(const GamepadState& state) {
+    InputEvent event = InputEvent::of(InputEvent::Kind::Gamepad);
+    event.gamepad = &state;
+    tell(event);
     m_gamepad = state;
     m_gamepad.leftStick = {clampAxis(state.leftStick.x, -1, 1), clampAxis(state.leftStick.y, -1, 1)};
     m_gamepad.rightStick = {clampAxis(state.rightStick.x, -1, 1), clampAxis(state.rightStick.y, -1, 1)};
@@ -159,6 +175,8 @@ bool Input::gamepadButtonUp(GamepadButton button) const {
 }
 
 void Input::setScreenSize(int width, int height) {
+    if (width != m_screenWidth || height != m_screenHeight)
+        tell(InputEvent::of(InputEvent::Kind::ScreenSize, 0, {static_cast<float>(width), static_cast<float>(height)}));
     if (width < 1 || height < 1)
         Log::write("Input: screen size " + std::to_string(width) + " x " + std::to_string(height) +
                    " is too small; using at least 1 pixel on each side");

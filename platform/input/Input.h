@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/InputObserver.h"
 #include "platform/input/Vec2.h"
 
 namespace zandor {
@@ -96,8 +97,15 @@ public:
     int screenHeight() const { return m_screenHeight; }
     Vec2 screenSize() const { return {static_cast<float>(m_screenWidth), static_cast<float>(m_screenHeight)}; }
 
+    // Hears every event fed from now on (none: nobody); the observer outlives its installation.
+    void setObserver(InputObserver* observer) { m_observer = observer; }
+
 private:
     Touch* find(int fingerId);
+    void moveTouch(int fingerId, Vec2 position);
+    void tell(InputEvent event) const {
+        if (m_observer) m_observer->heard(event);
+    }
 
     std::vector<Touch> m_touches;
     std::vector<int> m_endPending;   // fingers lifted in the frame they began
@@ -108,6 +116,7 @@ private:
     std::uint32_t m_previousButtons = 0;
     int m_screenWidth = 1920;
     int m_screenHeight = 1080;
+    InputObserver* m_observer = nullptr;
 };
 
 }  // namespace zandor

@@ -10,8 +10,6 @@
 
 namespace zandor {
 
-using PreferenceValue = std::variant<int, float, std::string>;
-
 // Hashes string views so that a lookup by std::string_view needs no temporary std::string.
 struct PreferenceKeyHash {
     using is_transparent = void;
@@ -37,6 +35,10 @@ public:
     void setInt(std::string_view key, int value) override { set(key, value); }
     void setFloat(std::string_view key, float value) override { set(key, value); }
     void setString(std::string_view key, std::string_view value) override { set(key, std::string(value)); }
+
+    void forEachValue(const std::function<void(const std::string&, const PreferenceValue&)>& visit) const override {
+        for (const auto& [key, value] : m_values) visit(key, value);
+    }
 
     void set(std::string_view key, PreferenceValue value) {
         assignPreference(m_values, key, std::move(value));

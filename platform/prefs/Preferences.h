@@ -1,11 +1,15 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace zandor {
+
+using PreferenceValue = std::variant<int, float, std::string>;
 
 // Small named settings and progress (volume, unlocked levels, the player's name) that outlive a
 // run. The game reads and writes them synchronously on the main thread, so every store answers
@@ -26,6 +30,10 @@ public:
     virtual void setInt(std::string_view key, int value) = 0;
     virtual void setFloat(std::string_view key, float value) = 0;
     virtual void setString(std::string_view key, std::string_view value) = 0;
+
+    // Every key with its value, in no particular order: what a replay starts from and what the
+    // state hash reads.
+    virtual void forEachValue(const std::function<void(const std::string&, const PreferenceValue&)>& visit) const = 0;
 
     // Hands this frame's writes to storage without waiting for it.
     virtual void endFrame() {}

@@ -49,6 +49,10 @@ public:
     void setFloat(std::string_view key, float value) override { set(key, value); }
     void setString(std::string_view key, std::string_view value) override { set(key, std::string(value)); }
 
+    void forEachValue(const std::function<void(const std::string&, const PreferenceValue&)>& visit) const override {
+        m_table.forEachValue(visit);
+    }
+
     void endFrame() override;
     void flush() override;
 

@@ -278,10 +278,11 @@ bool UiEvents::isPointerDown(int pointerId) const {
 }
 
 void UiEvents::pointerDown(int pointerId, Vec2 position) {
+    tell(InputEvent::Kind::PointerDown, pointerId, position);
     if (!acceptEvent("pointer down", pointerId, position)) return;
     if (isPointerDown(pointerId)) {
         Log::write("UiEvents: pointer " + std::to_string(pointerId) + " went down while it was down; released first");
-        pointerUp(pointerId, m_pointers[pointerId].position);
+        lift(pointerId, m_pointers[pointerId].position, true);
     }
     DispatchScope scope(m_dispatching);
     auto [it, fresh] = m_pointers.try_emplace(pointerId);
@@ -305,6 +306,7 @@ void UiEvents::pointerDown(int pointerId, Vec2 position) {
 }
 
 void UiEvents::pointerMove(int pointerId, Vec2 position) {
+    tell(InputEvent::Kind::PointerMove, pointerId, position);
     if (!acceptEvent("pointer move", pointerId, position)) return;
     DispatchScope scope(m_dispatching);
     auto [it, fresh] = m_pointers.try_emplace(pointerId);
@@ -331,9 +333,15 @@ void UiEvents::moveTo(PointerState& state, int pointerId, Vec2 position) {
     if (state.dragging) send(dragTarget, PointerEventKind::Drag, event);
 }
 
-void UiEvents::pointerUp(int pointerId, Vec2 position) { lift(pointerId, position, true); }
+void UiEvents::pointerUp(int pointerId, Vec2 position) {
+    tell(InputEvent::Kind::PointerUp, pointerId, position);
+    lift(pointerId, position, true);
+}
 
-void UiEvents::pointerCancel(int pointerId, Vec2 position) { lift(pointerId, position, false); }
+void UiEvents::pointerCancel(int pointerId, Vec2 position) {
+    tell(InputEvent::Kind::PointerCancel, pointerId, position);
+    lift(pointerId, position, false);
+}
 
 void UiEvents::lift(int pointerId, Vec2 position, bool mayClick) {
     if (!acceptEvent("pointer up", pointerId, position)) return;
@@ -366,6 +374,7 @@ void UiEvents::lift(int pointerId, Vec2 position, bool mayClick) {
 
 void UiEvents::routeTouches(const Input& input) {
     setScreenSize(input.screenSize());
+    m_routingTouches = true;
     for (const Touch& touch : input.touches()) {
         switch (touch.phase) {
             case TouchPhase::Began: pointerDown(touch.fingerId, touch.position); break;
@@ -375,6 +384,7 @@ void UiEvents::routeTouches(const Input& input) {
             case TouchPhase::Stationary: break;
         }
     }
+    m_routingTouches = false;
 }
 
 // --- scripted taps ------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/input/InputObserver.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/UiRect.h"
@@ -81,6 +82,9 @@ public:
     // The pointer was taken away (the game lost focus): it is released, but nothing is clicked.
     void pointerCancel(int pointerId, Vec2 position);
     bool isPointerDown(int pointerId) const;
+    // Hears the pointer events given here directly, not those routeTouches() makes of touches
+    // (the observer hears the touches from Input). None: nobody.
+    void setObserver(InputObserver* observer) { m_observer = observer; }
 
     // Routes this frame's touches of the input service by phase (began: down, moved: move, ended:
     // up, canceled: cancel) and takes the screen size from it. Call it once per frame, after feeding
@@ -96,6 +100,9 @@ public:
     std::string tap(SceneObject& element);       // press and release at once: a click
     std::string press(SceneObject& element);     // down, held until release()
     std::string release(SceneObject& element);   // up (and a click if the press began on it)
+    // Whether a finger could tap the element now, by the same checks: empty with `centre` set to
+    // where it would land, or the sentence saying why not.
+    std::string tappable(SceneObject& element, Vec2& centre) { return checkTappable(element, centre); }
 
     // --- layout -----------------------------------------------------------------------------------
     // Every element in draw order, back to front. The pointers inside stay valid until the next
@@ -160,6 +167,11 @@ private:
     std::vector<std::pair<Ref<SceneObject>, int>> m_scriptPresses;
     int m_nextScriptPointer = kFirstScriptPointer;
     int m_dispatching = 0;
+    InputObserver* m_observer = nullptr;
+    bool m_routingTouches = false;
+    void tell(InputEvent::Kind kind, int pointerId, Vec2 position) const {
+        if (m_observer && !m_routingTouches) m_observer->heard(InputEvent::of(kind, pointerId, position));
+    }
 };
 
 // Tells the world's UiEvents, if it has one, that the layout must be computed again.

@@ -42,6 +42,24 @@ TEST(CommandLine, AutoplayTakesARangeOfLevels) {
               "--autoplay plays the game itself: it cannot go with --script");
 }
 
+// A run records as it plays; a replay plays as it was recorded, so it takes no flag that would
+// change or add to its play.
+TEST(CommandLine, RecordAndReplayTakeAFileAndGoWithWhatTheyCan) {
+    ParsedCommandLine parsed = parseCommandLine({"--headless", "--autoplay", "--record", "run.zrpl"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.record, "run.zrpl");
+    EXPECT_EQ(parseCommandLine({"--replay", "run.zrpl", "--headless"}).options.replay, "run.zrpl");
+    EXPECT_EQ(parseCommandLine({"--record"}).error, "--record needs a value");
+    EXPECT_EQ(parseCommandLine({"--record", "a", "--script", "s"}).error,
+              "--record records play: a script changes the game from outside its inputs, so it cannot be recorded");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--replay", "a", "--autoplay"},
+                                                 {"--replay", "a", "--record", "b"}, {"--replay", "a", "--scene", "MainMenu"}}) {
+        SCOPED_TRACE(args[2]);
+        EXPECT_EQ(parseCommandLine(args).error,
+                  "--replay plays a recorded run as it was: it goes with none of --script, --autoplay, --record, --scene");
+    }
+}
+
 TEST(CommandLine, AScriptImpliesHeadless) {
     EXPECT_TRUE(parseCommandLine({"--script", "x"}).options.headless);
     EXPECT_FALSE(parseCommandLine({}).options.headless);

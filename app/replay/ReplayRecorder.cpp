@@ -1,0 +1,214 @@
+#include "app/replay/ReplayRecorder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/device/Device.h"
+#include "platform/prefs/Preferences.h"
+
+namespace zandor {
+
+namespace {
+
+bool samePad(const GamepadState& a, const GamepadState& b) {
+    return a.connected == b.connected && a.leftStick == b.leftStick && a.rightStick == b.rightStick &&
+           a.leftTrigger == b.leftTrigger && a.rightTrigger == b.rightTrigger && a.buttons == b.buttons;
+}
+
+bool writeWhole(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        error = file.string() + " cannot be written: " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed) error = file.string() + " could not be written whole";
+    return written && closed;
+}
+
+}  // namespace
+
+ReplayRecorder::ReplayRecorder(Game& game, const ReplayHeader& start) : m_game(game), m_start(start) {
+    m_scratch.reserve(4096);
+    m_file.reserve(kFileBufferBytes);
+    m_segment.reserve(kMaxSegmentBytes);
+    m_start = headerNow(start.startScene);
+    startSegment(m_start);
+    m_game.input().setObserver(this);
+    m_game.ui().setObserver(this);
+    m_game.setPlayTap(this);
+    m_game.world().addSystem(*this);
+}
+
+ReplayRecorder::~ReplayRecorder() {
+    m_game.world().removeSystem(*this);
+    m_game.setPlayTap(nullptr);
+    m_game.ui().setObserver(nullptr);
+    m_game.input().setObserver(nullptr);
+    if (m_out) std::fclose(m_out);
+}
+
+ReplayHeader ReplayRecorder::headerNow(const std::string& scene) const {
+    ReplayHeader header = m_start;
+    header.startScene = scene;
+    header.randomState = Random::state();
+    header.startRealTime = m_game.hasRealtimeClock() ? m_game.world().time().realTime() : -1;
+    header.screenWidth = std::clamp(m_game.input().screenWidth(), 1, kMaxReplayScreenSide);
+    header.screenHeight = std::clamp(m_game.input().screenHeight(), 1, kMaxReplayScreenSide);
+    const LocalDate today = m_game.device().localDate();
+    header.date = {std::clamp(today.year, 1970, 9999), today.month, today.day};
+    header.settings = m_game.hostSettings();
+    header.preferences.clear();
+    preferences().forEachValue([&](const std::string& key, const PreferenceValue& value) { header.preferences.emplace_back(key, value); });
+    // By key, so that the same table always reads as the same bytes.
+    std::sort(header.preferences.begin(), header.preferences.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return header;
+}
+
+void ReplayRecorder::startSegment(const ReplayHeader& header) {
+    m_segment.clear();
+    replay_encoding::header(m_segment, header);
+    m_segmentFrames = 0;
+    m_segmentLastSeconds = 0;
+    m_segmentOverflowed = m_segment.size() > kMaxSegmentBytes;
+}
+
+bool ReplayRecorder::recordTo(const std::filesystem::path& file, std::string& error) {
+    m_out = std::fopen(file.c_str(), "wb");
+    if (!m_out) {
+        error = file.string() + " cannot be written: " + std::strerror(errno);
+        return false;
+    }
+    m_outPath = file;
+    // The run's own start: a file named after the first frame still starts where the run did.
+    m_file.clear();
+    replay_encoding::header(m_file, m_start);
+    return true;
+}
+
+void ReplayRecorder::toFile(const std::uint8_t* data, std::size_t size) {
+    if (!m_out) return;
+    if (m_file.size() + size > m_file.capacity()) flushFile();
+    if (size > m_file.capacity()) {
+        m_writeFailed |= std::fwrite(data, 1, size, m_out) != size;
+        m_fileBytes += size;
+        return;
+    }
+    m_file.insert(m_file.end(), data, data + size);
+}
+
+bool ReplayRecorder::flushFile() {
+    if (!m_out) return false;
+    if (!m_file.empty()) {
+        m_writeFailed |= std::fwrite(m_file.data(), 1, m_file.size(), m_out) != m_file.size();
+        m_fileBytes += m_file.size();
+        m_file.clear();
+    }
+    m_writeFailed |= std::fflush(m_out) != 0;
+    return !m_writeFailed;
+}
+
+void ReplayRecorder::keep() {
+    toFile(m_scratch.data(), m_scratch.size());
+    keepSegmentOnly();
+}
+
+void ReplayRecorder::keepSegmentOnly() {
+    if (!m_segmentOverflowed) {
+        if (m_segment.size() + m_scratch.size() > kMaxSegmentBytes) {
+            m_segmentOverflowed = true;
+            Log::write("Replay: the play since the last scene load passed " + std::to_string(kMaxSegmentBytes / (1024 * 1024)) +
+                       " MiB; it is not kept, and F9 saves nothing until the next load");
+        } else {
+            m_segment.insert(m_segment.end(), m_scratch.begin(), m_scratch.end());
+        }
+    }
+    m_scratch.clear();
+}
+
+void ReplayRecorder::heard(const InputEvent& event) {
+    if (event.kind == InputEvent::Kind::Gamepad) {
+        if (samePad(*event.gamepad, m_lastPad)) return;
+        m_lastPad = *event.gamepad;
+    }
+    replay_encoding::input(m_scratch, event);
+    keep();
+}
+
+void ReplayRecorder::frameStarting(double unscaledSeconds, std::optional<double> realTime) {
+    if (!m_rootKnown) {
+        const auto& roots = m_game.world().sceneRoots();
+        m_firstRoot = roots.empty() ? nullptr : roots.front().get();
+        m_rootKnown = true;
+    }
+    replay_encoding::frame(m_scratch, unscaledSeconds, m_fileLastSeconds, realTime);
+    toFile(m_scratch.data(), m_scratch.size());
+    m_scratch.clear();
+    m_fileLastSeconds = unscaledSeconds;
+    ++m_fileFrames;
+    replay_encoding::frame(m_scratch, unscaledSeconds, m_segmentLastSeconds, realTime);
+    m_segmentLastSeconds = unscaledSeconds;
+    ++m_segmentFrames;
+    keepSegmentOnly();
+}
+
+bool ReplayRecorder::callStatic(NativeBridge& host, std::string_view className, std::string_view method,
+                                std::span<const HostArgument> arguments) {
+    const bool made = host.callStatic(className, method, arguments);
+    replay_encoding::hostCall(m_scratch, made);
+    keep();
+    return made;
+}
+
+std::optional<int> ReplayRecorder::queryActivity(NativeBridge& host, std::string_view method) {
+    std::optional<int> answer = host.queryActivity(method);
+    replay_encoding::hostQuery(m_scratch, answer);
+    keep();
+    return answer;
+}
+
+void ReplayRecorder::takeMessages(NativeBridge& host, std::vector<HostMessage>& into) {
+    host.takeMessages(into);
+    if (into.empty()) return;
+    replay_encoding::hostMessages(m_scratch, into);
+    keep();
+}
+
+void ReplayRecorder::endOfFrame(World& world) {
+    const auto& roots = world.sceneRoots();
+    SceneObject* first = roots.empty() ? nullptr : roots.front().get();
+    if (!m_rootKnown || first == m_firstRoot.get()) return;
+    // A scene was loaded in this frame: the play from here on is a segment of its own.
+    m_firstRoot = first;
+    startSegment(headerNow(world.activeSceneName()));
+    if (m_out && !flushFile()) Log::write("Replay: " + m_outPath.string() + " could not be written whole");
+}
+
+bool ReplayRecorder::finish(std::uint64_t stateHash, std::string& error) {
+    if (!m_out) return true;
+    replay_encoding::end(m_scratch, m_fileFrames, stateHash);
+    toFile(m_scratch.data(), m_scratch.size());
+    m_scratch.clear();
+    const bool flushed = flushFile();
+    const bool closed = std::fclose(m_out) == 0;
+    m_out = nullptr;
+    if (!flushed || !closed) error = m_outPath.string() + " could not be written whole";
+    return flushed && closed;
+}
+
+bool ReplayRecorder::saveSegment(const std::filesystem::path& file, std::uint64_t stateHash, std::string& error) const {
+    if (m_segmentOverflowed) {
+        error = "the play since the last scene load was longer than " + std::to_string(kMaxSegmentBytes / (1024 * 1024)) +
+                " MiB and was not kept";
+        return false;
+    }
+    std::vector<std::uint8_t> bytes = m_segment;
+    replay_encoding::end(bytes, m_segmentFrames, stateHash);
+    return writeWhole(file, bytes, error);
+}
+
+}  // namespace zandor

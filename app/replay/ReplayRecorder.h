@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/replay/ReplayFile.h"
+#include "platform/core/WorldSystem.h"
+#include "platform/input/InputObserver.h"
+
+namespace zandor {
+
+// Records a run as it is played: every input event, each frame's times and what the host
+// answers and sends, after a header taken when it starts (the seed, the scene, the whole
+// preference table, the screen, the date and the host's settings). It keeps the play since the
+// last scene load in memory, so that it can be saved as a replay of its own (F9 on the desktop),
+// and with recordTo() it also writes the whole run to a file.
+//
+// Main thread only. Recording a frame costs a few byte copies into buffers reserved at the start:
+// nothing is allocated in steady play. The file's buffer goes to disk when it fills, at each scene
+// load and at finish(). The play since a load is bounded by kMaxSegmentBytes; past it that
+// segment is dropped (said once in the log) and F9 saves nothing until the next load.
+class ReplayRecorder final : public InputObserver, public PlayTap, public WorldSystem {
+public:
+    static constexpr std::size_t kFileBufferBytes = 256 * 1024;
+    static constexpr std::size_t kMaxSegmentBytes = 8 * 1024 * 1024;
+
+    // Starts hearing the game at once: make it before the first scene load. `start` gives the
+    // seed, the start scene and the host; the rest of the header is read from the game.
+    ReplayRecorder(Game& game, const ReplayHeader& start);
+    ~ReplayRecorder() override;
+    ReplayRecorder(const ReplayRecorder&) = delete;
+    ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+
+    // From now on the whole run goes to `file` too (call it before the first frame); false with
+    // the reason when it cannot be written.
+    bool recordTo(const std::filesystem::path& file, std::string& error);
+    // Ends the file with the frame count and the state hash the run ended with, and closes it.
+    bool finish(std::uint64_t stateHash, std::string& error);
+    // Writes the play since the last scene load (from the run's start before the first) as a
+    // replay of its own; false with the reason.
+    bool saveSegment(const std::filesystem::path& file, std::uint64_t stateHash, std::string& error) const;
+
+    std::uint64_t frames() const { return m_fileFrames; }
+    std::uint64_t bytesRecorded() const { return m_fileBytes + m_file.size(); }
+
+    void heard(const InputEvent& event) override;
+    void frameStarting(double unscaledSeconds, std::optional<double> realTime) override;
+    bool callStatic(NativeBridge& host, std::string_view className, std::string_view method,
+                    std::span<const HostArgument> arguments) override;
+    std::optional<int> queryActivity(NativeBridge& host, std::string_view method) override;
+    void takeMessages(NativeBridge& host, std::vector<HostMessage>& into) override;
+    void endOfFrame(World& world) override;
+
+private:
+    ReplayHeader headerNow(const std::string& scene) const;
+    void startSegment(const ReplayHeader& header);
+    void keep();   // the scratch record, to the file and the segment
+    void keepSegmentOnly();
+    void toFile(const std::uint8_t* data, std::size_t size);
+    bool flushFile();
+
+    Game& m_game;
+    ReplayHeader m_start;
+    std::vector<std::uint8_t> m_scratch;   // one record on its way
+    std::vector<std::uint8_t> m_file;      // the file's bytes not yet written
+    std::FILE* m_out = nullptr;
+    std::filesystem::path m_outPath;
+    std::size_t m_fileBytes = 0;           // written so far
+    std::uint64_t m_fileFrames = 0;
+    double m_fileLastSeconds = 0;
+    bool m_writeFailed = false;
+
+    std::vector<std::uint8_t> m_segment;   // header and records since the last load
+    std::uint64_t m_segmentFrames = 0;
+    double m_segmentLastSeconds = 0;
+    bool m_segmentOverflowed = false;
+
+    GamepadState m_lastPad;
+    Ref<SceneObject> m_firstRoot;   // of the scene the segment plays in
+    bool m_rootKnown = false;
+};
+
+}  // namespace zandor
