@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/localisation/LanguageManager.h"
 #include "game/options/HudLayout.h"
+#include "game/options/OptionsLook.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
@@ -17,7 +17,6 @@ namespace zandor {
 
 namespace {
 
-constexpr int kChineseLanguage = 1;   // LanguageManager::getLanguageType() in the domestic market
 constexpr float kResizeStep = 1.1f;   // one press of - or +
 
 constexpr Color kBox{0.3f, 0.6f, 1, 0.3f};
@@ -66,7 +65,7 @@ std::string shownName(const std::string& object, bool chinese) {
 
 void HudEditor::build(HudLayout& layout) {
     m_layout = &layout;
-    const bool chinese = LanguageManager::getLanguageType() == kChineseLanguage;
+    const bool chinese = chineseScreens();
     SceneObject& boxes = world().createObject("Boxes", &object());
     boxes.addComponent<RectLayout>().stretchToParent();
     for (const Ref<RectLayout>& control : layout.controls) {

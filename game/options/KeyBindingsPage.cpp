@@ -1,7 +1,7 @@
 #include "game/options/KeyBindingsPage.h"
 
-#include "game/localisation/LanguageManager.h"
 #include "game/options/OptionKeys.h"
+#include "game/options/OptionsLook.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -19,7 +19,6 @@ namespace zandor {
 
 namespace {
 
-constexpr int kChineseLanguage = 1;  // LanguageManager::getLanguageType() in the domestic market
 constexpr std::size_t kMaxTableBytes = 256 * 1024;
 
 // The layout, in units of the options panel's 1280 x 720 canvas, as the pages are laid out.
@@ -51,11 +50,7 @@ constexpr OptionText kResetDone{"The shipped keys and buttons are back", "已恢
 constexpr OptionText kBroken{"Your saved keys could not be read: the shipped ones are in use",
                              "无法读取保存的按键，已使用默认按键"};
 
-bool chineseScreens() { return LanguageManager::getLanguageType() == kChineseLanguage; }
-
-std::string_view pick(const OptionText& text) {
-    return chineseScreens() && !text.chinese.empty() ? text.chinese : text.english;
-}
+std::string_view pick(const OptionText& text) { return pick(text, chineseScreens()); }
 
 std::string filled(std::string_view pattern, const std::string (&values)[3]) {
     std::string text(pattern);
@@ -65,33 +60,6 @@ std::string filled(std::string_view pattern, const std::string (&values)[3]) {
              at = text.find(mark, at + values[i].size()))
             text.replace(at, mark.size(), values[i]);
     }
-    return text;
-}
-
-void place(SceneObject& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 position, Vec2 size) {
-    RectLayout* layout = object.getComponent<RectLayout>();
-    if (!layout) layout = &object.addComponent<RectLayout>();
-    layout->setAnchors(anchorMin, anchorMax);
-    layout->setPivot({0.5f, 0.5f});
-    layout->setAnchoredPosition(position);
-    layout->setSizeDelta(size);
-}
-
-Image& backdrop(SceneObject& object, Color color) {
-    Image& image = object.addComponent<Image>();
-    image.color = color;
-    return image;
-}
-
-Text& label(World& world, SceneObject& parent, int fontSize, TextAlignment alignment,
-            Color color = Color::white()) {
-    SceneObject& object = world.createObject("Label", &parent);
-    place(object, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    Text& text = object.addComponent<Text>();
-    text.fontSize = fontSize;
-    text.alignment = alignment;
-    text.color = color;
-    text.setTakesPointer(false);
     return text;
 }
 
@@ -112,20 +80,20 @@ void KeyBindingsPage::onCreate() {
 void KeyBindingsPage::build() {
     SceneObject& page = world().createObject("KeyBindings", &object());
     m_page = &page;
-    place(page, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    backdrop(page, kBackground);  // takes the pointer: nothing behind it is reached
+    placeRect(page, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    addBackdrop(page, kBackground);  // takes the pointer: nothing behind it is reached
 
     SceneObject& title = world().createObject("Title", &page);
-    place(title, {0, 1}, {0, 1}, {260, -60}, {440, 64});
-    m_labels.push_back(&label(world(), title, 32, TextAlignment::MiddleLeft));
+    placeRect(title, {0, 1}, {0, 1}, {260, -60}, {440, 64});
+    m_labels.push_back(&addLabel(world(), title, 32, TextAlignment::MiddleLeft));
     m_labelTexts.push_back(kTitle);
 
     auto button = [&](const char* name, float x, const OptionText& text, void (KeyBindingsPage::*call)()) {
         SceneObject& object = world().createObject(name, &page);
-        place(object, {1, 1}, {1, 1}, {x, -60}, {180, 64});
-        backdrop(object, kFill);
+        placeRect(object, {1, 1}, {1, 1}, {x, -60}, {180, 64});
+        addBackdrop(object, kFill);
         object.addComponent<Button>().addClickListener([this, call] { (this->*call)(); });
-        m_labels.push_back(&label(world(), object, 28, TextAlignment::MiddleCenter));
+        m_labels.push_back(&addLabel(world(), object, 28, TextAlignment::MiddleCenter));
         m_labelTexts.push_back(text);
     };
     button("Back", -110, kBack, &KeyBindingsPage::Close);
@@ -135,8 +103,8 @@ void KeyBindingsPage::build() {
     for (std::size_t i = 0; i < remapActions().size(); ++i) buildLine(page, static_cast<int>(i));
 
     SceneObject& message = world().createObject("Message", &page);
-    place(message, {0.5f, 0}, {0.5f, 0}, {0, 40}, {1200, 44});
-    m_message = &label(world(), message, 24, TextAlignment::MiddleCenter, kValue);
+    placeRect(message, {0.5f, 0}, {0.5f, 0}, {0, 40}, {1200, 44});
+    m_message = &addLabel(world(), message, 24, TextAlignment::MiddleCenter, kValue);
     page.setActive(false);
 }
 
@@ -146,10 +114,10 @@ void KeyBindingsPage::buildLine(SceneObject& page, int index) {
     const float x = column == 0 ? -kColumnWidth / 2 - 10 : kColumnWidth / 2 + 10;
     const float y = -kTop - kLineHeight * (static_cast<float>(index % kLinesPerColumn) + 0.5f);
     SceneObject& line = world().createObject(std::string(action.name), &page);
-    place(line, {0.5f, 1}, {0.5f, 1}, {x, y}, {kColumnWidth, kLineHeight - 6});
+    placeRect(line, {0.5f, 1}, {0.5f, 1}, {x, y}, {kColumnWidth, kLineHeight - 6});
 
-    Text& name = label(world(), line, 24, TextAlignment::MiddleLeft);
-    place(name.object(), {0, 0}, {0.42f, 1}, {0, 0}, {0, 0});
+    Text& name = addLabel(world(), line, 24, TextAlignment::MiddleLeft);
+    placeRect(name.object(), {0, 0}, {0.42f, 1}, {0, 0}, {0, 0});
     m_labels.push_back(&name);
     m_labelTexts.push_back(action.label);
 
@@ -157,11 +125,11 @@ void KeyBindingsPage::buildLine(SceneObject& page, int index) {
     auto cell = [&](const char* cellName, float from, float to, int columnIndex, Ref<Text>& text,
                     Ref<Image>& back) {
         SceneObject& object = world().createObject(cellName, &line);
-        place(object, {from, 0.05f}, {to, 0.95f}, {0, 0}, {0, 0});
-        back = &backdrop(object, kControl);
+        placeRect(object, {from, 0.05f}, {to, 0.95f}, {0, 0}, {0, 0});
+        back = &addBackdrop(object, kControl);
         object.addComponent<Button>().addClickListener(
             [this, index, columnIndex] { Listen(index, columnIndex); });
-        text = &label(world(), object, 22, TextAlignment::MiddleCenter, kValue);
+        text = &addLabel(world(), object, 22, TextAlignment::MiddleCenter, kValue);
     };
     cell("Key", 0.44f, 0.71f, 0, entry.key, entry.keyBack);
     cell("Gamepad", 0.73f, 1, 1, entry.gamepad, entry.gamepadBack);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/localisation/LanguageManager.h"
 #include "game/options/OptionTable.h"
+#include "game/options/OptionsLook.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/Preferences.h"
@@ -18,8 +18,6 @@
 namespace zandor {
 
 namespace {
-
-constexpr int kChineseLanguage = 1;   // LanguageManager::getLanguageType() in the domestic market
 
 // The layout, in canvas units of a 1280 x 720 canvas matched on its height.
 constexpr float kTabTop = 60;                 // the tabs' centre below the top edge
@@ -44,39 +42,6 @@ constexpr OptionText kOn{"On", "开"};
 constexpr OptionText kOff{"Off", "关"};
 constexpr OptionText kDone{"Done", "完成"};
 constexpr OptionText kOpen{"Open", "打开"};
-
-bool chineseScreens() { return LanguageManager::getLanguageType() == kChineseLanguage; }
-
-std::string_view pick(const OptionText& text, bool chinese) {
-    return chinese && !text.chinese.empty() ? text.chinese : text.english;
-}
-
-RectLayout& place(SceneObject& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
-    RectLayout* layout = object.getComponent<RectLayout>();
-    if (!layout) layout = &object.addComponent<RectLayout>();
-    layout->setAnchors(anchorMin, anchorMax);
-    layout->setPivot(pivot);
-    layout->setAnchoredPosition(position);
-    layout->setSizeDelta(size);
-    return *layout;
-}
-
-Image& backdrop(SceneObject& object, Color color) {
-    Image& image = object.addComponent<Image>();
-    image.color = color;
-    return image;
-}
-
-Text& label(World& world, SceneObject& parent, int fontSize, TextAlignment alignment, Color color = Color::white()) {
-    SceneObject& object = world.createObject("Label", &parent);
-    place(object, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    Text& text = object.addComponent<Text>();
-    text.fontSize = fontSize;
-    text.alignment = alignment;
-    text.color = color;
-    text.setTakesPointer(false);
-    return text;
-}
 
 }  // namespace
 
@@ -120,7 +85,7 @@ void OptionsPanel::onCreate() {
     const std::vector<std::string_view> pages = optionPages();
     // The table does not change, so the rows' places are fixed once: Ref slots never move.
     m_rows.reserve(optionTable().size());
-    if (!object().getComponent<Image>()) backdrop(object(), kBackground);
+    if (!object().getComponent<Image>()) addBackdrop(object(), kBackground);
     buildTabs(pages);
     for (std::size_t i = 0; i < pages.size(); ++i) buildPage(pages[i], static_cast<int>(i));
     buildDoneButton();
@@ -130,11 +95,11 @@ void OptionsPanel::buildTabs(const std::vector<std::string_view>& pages) {
     const float firstX = -kTabSpacing * static_cast<float>(pages.size() - 1) / 2;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         SceneObject& tab = world().createObject(std::string(pages[i]) + "Tab", &object());
-        place(tab, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {firstX + kTabSpacing * static_cast<float>(i), -kTabTop}, kTabSize);
-        Image& image = backdrop(tab, kTabHidden);
+        placeRect(tab, {0.5f, 1}, {0.5f, 1}, {firstX + kTabSpacing * static_cast<float>(i), -kTabTop}, kTabSize);
+        Image& image = addBackdrop(tab, kTabHidden);
         const int index = static_cast<int>(i);
         tab.addComponent<Button>().addClickListener([this, index] { ShowPage(index); });
-        m_labels.push_back(&label(world(), tab, 28, TextAlignment::MiddleCenter));
+        m_labels.push_back(&addLabel(world(), tab, 28, TextAlignment::MiddleCenter));
         m_labelTexts.push_back(optionPageTitle(pages[i]));
         m_tabs.push_back({nullptr, &image});
     }
@@ -142,7 +107,7 @@ void OptionsPanel::buildTabs(const std::vector<std::string_view>& pages) {
 
 void OptionsPanel::buildPage(std::string_view name, int index) {
     SceneObject& page = world().createObject(std::string(name), &object());
-    place(page, {0, 0}, {1, 1}, {0.5f, 1}, {0, -kPageTop}, {0, -kPageTop - kPageBottom});
+    placeRect(page, {0, 0}, {1, 1}, {0, -kPageTop}, {0, -kPageTop - kPageBottom}, {0.5f, 1});
     m_tabs[static_cast<std::size_t>(index)].page = &page;
     const auto onPage = [&](const OptionSpec& spec) { return spec.page == name; };
     const auto count = std::count_if(optionTable().begin(), optionTable().end(), onPage);
@@ -158,10 +123,10 @@ void OptionsPanel::buildRow(SceneObject& page, const OptionSpec& spec, int slot,
     const float x = columns == 1 ? 0 : (column == 0 ? -width / 2 - 10 : width / 2 + 10);
     const float y = -kRowHeight * (static_cast<float>(slot % kRowsPerColumn) + 0.5f);
     SceneObject& rowObject = world().createObject(std::string(spec.key), &page);
-    place(rowObject, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {x, y}, {width, kRowHeight - 8});
+    placeRect(rowObject, {0.5f, 1}, {0.5f, 1}, {x, y}, {width, kRowHeight - 8});
 
-    Text& name = label(world(), rowObject, columns == 1 ? 26 : 24, TextAlignment::MiddleLeft);
-    place(name.object(), {0, 0}, {0.4f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    Text& name = addLabel(world(), rowObject, columns == 1 ? 26 : 24, TextAlignment::MiddleLeft);
+    placeRect(name.object(), {0, 0}, {0.4f, 1}, {0, 0}, {0, 0});
     m_labels.push_back(&name);
     m_labelTexts.push_back(spec.label);
 
@@ -170,14 +135,14 @@ void OptionsPanel::buildRow(SceneObject& page, const OptionSpec& spec, int slot,
     Row* rowSlot = &row;   // m_rows was reserved for the whole table, so this stays put
     if (spec.kind == OptionKind::Slider) {
         SceneObject& bar = world().createObject("Slider", &rowObject);
-        place(bar, {0.42f, 0.5f}, {0.84f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 24});
-        backdrop(bar, kControl);
+        placeRect(bar, {0.42f, 0.5f}, {0.84f, 0.5f}, {0, 0}, {0, 24});
+        addBackdrop(bar, kControl);
         SceneObject& fill = world().createObject("Fill", &bar);
-        RectLayout& fillRect = place(fill, {0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        backdrop(fill, kFill).setTakesPointer(false);
+        RectLayout& fillRect = placeRect(fill, {0, 0}, {0, 1}, {0, 0}, {0, 0});
+        addBackdrop(fill, kFill).setTakesPointer(false);
         SceneObject& handle = world().createObject("Handle", &bar);
-        RectLayout& handleRect = place(handle, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {24, 44});
-        backdrop(handle, Color::white()).setTakesPointer(false);
+        RectLayout& handleRect = placeRect(handle, {0, 0.5f}, {0, 0.5f}, {0, 0}, {24, 44});
+        addBackdrop(handle, Color::white()).setTakesPointer(false);
         Slider& slider = bar.addComponent<Slider>();
         slider.fillRect = &fillRect;
         slider.handleRect = &handleRect;
@@ -186,26 +151,26 @@ void OptionsPanel::buildRow(SceneObject& page, const OptionSpec& spec, int slot,
         slider.addValueChangedListener([this, rowSlot](float value) { changed(*rowSlot, value); });
         row.slider = &slider;
         SceneObject& figure = world().createObject("Value", &rowObject);
-        Text& value = label(world(), figure, 26, TextAlignment::MiddleRight, kValue);
-        place(figure, {0.85f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        Text& value = addLabel(world(), figure, 26, TextAlignment::MiddleRight, kValue);
+        placeRect(figure, {0.85f, 0}, {1, 1}, {0, 0}, {0, 0});
         row.value = &value;
     } else {
         SceneObject& buttonObject = world().createObject("Button", &rowObject);
-        place(buttonObject, {0.42f, 0.1f}, {1, 0.9f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        backdrop(buttonObject, kControl);
+        placeRect(buttonObject, {0.42f, 0.1f}, {1, 0.9f}, {0, 0}, {0, 0});
+        addBackdrop(buttonObject, kControl);
         Button& button = buttonObject.addComponent<Button>();
         button.addClickListener([this, rowSlot] { clicked(*rowSlot); });
         row.button = &button;
-        row.value = &label(world(), buttonObject, 26, TextAlignment::MiddleCenter, kValue);
+        row.value = &addLabel(world(), buttonObject, 26, TextAlignment::MiddleCenter, kValue);
     }
 }
 
 void OptionsPanel::buildDoneButton() {
     SceneObject& done = world().createObject("Done", &object());
-    place(done, {1, 1}, {1, 1}, {0.5f, 0.5f}, {-110, -kTabTop}, {180, 64});
-    backdrop(done, kFill);
+    placeRect(done, {1, 1}, {1, 1}, {-110, -kTabTop}, {180, 64});
+    addBackdrop(done, kFill);
     done.addComponent<Button>().addClickListener([this] { Close(); });
-    m_labels.push_back(&label(world(), done, 28, TextAlignment::MiddleCenter));
+    m_labels.push_back(&addLabel(world(), done, 28, TextAlignment::MiddleCenter));
     m_labelTexts.push_back(kDone);
 }
 

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/localisation/LanguageManager.h"
 #include "game/options/OptionKeys.h"
+#include "game/options/OptionsLook.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -19,7 +19,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr int kChineseLanguage = 1;   // LanguageManager::getLanguageType() in the domestic market
 
 // A text member of `entry`: its value, empty when it is missing, nullopt when it is not a text.
 std::optional<std::string> textMember(const Json& entry, const char* name) {
@@ -180,7 +179,7 @@ void SubtitleLine::soundStarted(const PlayRequest& request) {
     if (!request.clip || readKey(OptionKeys::subtitles) == 0) return;
     const SubtitleBook::Line* written = m_book.find(request.clip->name);
     if (!written) return;
-    const bool chinese = !written->chinese.empty() && LanguageManager::getLanguageType() == kChineseLanguage;
+    const bool chinese = !written->chinese.empty() && chineseScreens();
     show(chinese ? written->chinese : written->english, chinese,
          std::max(request.clip->duration(), static_cast<double>(minSeconds)));
 }

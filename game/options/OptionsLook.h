@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string_view>
+
+#include "game/options/OptionTable.h"
+#include "platform/input/Vec2.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Text.h"
+
+namespace zandor {
+
+class Image;
+class RectLayout;
+class SceneObject;
+class World;
+
+// What the options screens share: the language they are written in and the few shapes they are
+// built of, made in code under the screen's own object.
+
+// True in the domestic market, whose screens are written in Chinese.
+bool chineseScreens();
+// The text in the screens' language; the English one where no Chinese is given.
+std::string_view pick(const OptionText& text, bool chinese);
+
+// Gives `object` a rect (its own, or a new one) with these anchors, position, size and pivot.
+RectLayout& placeRect(SceneObject& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 position, Vec2 size,
+                      Vec2 pivot = {0.5f, 0.5f});
+Image& addBackdrop(SceneObject& object, Color color);
+// A child "Label" filling `parent`, taking no touches.
+Text& addLabel(World& world, SceneObject& parent, int fontSize, TextAlignment alignment, Color color = Color::white());
+
+}  // namespace zandor
