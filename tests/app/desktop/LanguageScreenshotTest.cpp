@@ -36,7 +36,9 @@ std::string readFile(const std::filesystem::path& file) {
 }
 
 // The whole run from the opening scene to the main menu, in one market, with the consent
-// already given so the splash goes straight on.
+// already given so the splash goes straight on. The shot waits twice as long as the loading
+// takes on a quiet machine: on a busy one the frames are slow and the loading screen was still up
+// at ten seconds.
 Texture menuShot(const std::string& market) {
     const auto data = scratch(market + "-data"), script = scratch("consent.scenario"), shot = scratch(market + ".png"),
                log = scratch(market + ".log");
@@ -48,7 +50,7 @@ Texture menuShot(const std::string& market) {
     command << "xvfb-run -a -s '-screen 0 " << kWidth << "x" << kHeight << "x24' "
             << "env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" << ZANDOR_EXECUTABLE
             << "' --market " << market << " --window " << kWidth << "x" << kHeight << " --data-dir '" << data.string()
-            << "' --screenshot-after 10 '" << shot.string() << "' > '" << log.string() << "' 2>&1";
+            << "' --screenshot-after 20 '" << shot.string() << "' > '" << log.string() << "' 2>&1";
     EXPECT_EQ(std::system(command.str().c_str()), 0) << command.str() << "\n" << readFile(log);
     DecodedImage decoded = decodeImageFile(shot);
     EXPECT_TRUE(decoded) << decoded.error;
