@@ -197,6 +197,9 @@ bool DesktopGame::startGame() {
     if (replay) {
         m_player = std::make_unique<ReplayPlayer>(*m_game, *replay);
         first = replay->header.startScene;
+        if (replay->watchFrom > 0)
+            Log::write("Desktop: the replay's first " + std::to_string(replay->watchFrom) +
+                       " frames lead up to its last scene load: they play undrawn, as fast as they step");
     } else {
         // The screen the first frame has, so that the recording starts from it.
         const PixelSize size = m_window->drawableSize();
@@ -301,23 +304,30 @@ bool DesktopGame::startRecording(const std::string& firstScene) {
     return false;
 }
 
-// F9: the play since the last scene load, as a replay a player can send with a bug.
+// F9: the run so far as a replay a player can send with a bug, watched from the last scene load.
+// Each press writes a file of its own.
 void DesktopGame::saveReplay() {
     if (!m_recorder) return;
     std::error_code ec;
     std::filesystem::create_directories(m_options.replayFolder, ec);
-    char name[64];
+    char stamp[64];
     const std::time_t now = std::time(nullptr);
-    std::strftime(name, sizeof name, "replay-%Y%m%d-%H%M%S.zrpl", std::localtime(&now));
-    const std::filesystem::path file = m_options.replayFolder / name;
+    std::strftime(stamp, sizeof stamp, "replay-%Y%m%d-%H%M%S", std::localtime(&now));
+    std::filesystem::path file = m_options.replayFolder / (std::string(stamp) + ".zrpl");
+    for (int n = 2; std::filesystem::exists(file, ec); ++n)
+        file = m_options.replayFolder / (std::string(stamp) + "-" + std::to_string(n) + ".zrpl");
+    const std::uint64_t hash = m_game->stateHash();
     std::string error;
-    if (m_recorder->saveSegment(file, m_game->stateHash(), error)) {
-        Log::write("Desktop: replay of the play since the last scene load written to " + file.string());
-        std::cerr << "zandor: replay " << file.string() << "\n";
-    } else {
+    if (!m_recorder->save(file, hash, error)) {
         Log::write("Desktop: no replay written: " + error);
         std::cerr << "zandor: no replay written: " << error << "\n";
+        return;
     }
+    const std::string what = m_recorder->wholeRun()
+                                 ? "the run, watched from the last scene load,"
+                                 : "the play since the last scene load (the run was too long to keep: it may not play back exactly)";
+    Log::write("Desktop: replay of " + what + " written to " + file.string() + ", state hash " + formatStateHash(hash));
+    std::cerr << "zandor: replay " << file.string() << " (state hash " << formatStateHash(hash) << ")\n";
 }
 
 void DesktopGame::finishRecording() {
@@ -391,6 +401,8 @@ int DesktopGame::run() {
         m_game->step(frameSeconds);
         // The player left through the host's exit dialog, and the game has heard of it.
         if (m_host && m_host->quitRequested() && !m_player) m_running = false;
+        // What leads up to the part a replay is watched from plays as fast as it steps, undrawn.
+        if (m_player && m_player->leadingUp()) continue;
         const Clock::time_point simulated = Clock::now();
         renderFrame(size.width, size.height);
         const Clock::time_point shotStart = Clock::now();

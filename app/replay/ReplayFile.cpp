@@ -191,6 +191,7 @@ bool readRecord(Reader& in, ReplayRecord& r, double& lastSeconds) {
         case RecordKind::End:
             r.frames = in.get<std::uint64_t>("the end");
             r.hash = in.get<std::uint64_t>("the end");
+            r.watchFrom = in.get<std::uint64_t>("the end");
             break;
         case RecordKind::CancelTouches: case RecordKind::ReleaseKeys: break;
     }
@@ -302,10 +303,11 @@ void hostMessages(std::vector<std::uint8_t>& out, std::span<const HostMessage> m
     }
 }
 
-void end(std::vector<std::uint8_t>& out, std::uint64_t frames, std::uint64_t hash) {
+void end(std::vector<std::uint8_t>& out, std::uint64_t frames, std::uint64_t hash, std::uint64_t watchFrom) {
     putKind(out, RecordKind::End);
     put<std::uint64_t>(out, frames);
     put<std::uint64_t>(out, hash);
+    put<std::uint64_t>(out, watchFrom);
 }
 
 }  // namespace replay_encoding
@@ -343,8 +345,11 @@ std::optional<ReplayFile> parseReplay(std::vector<std::uint8_t> bytes, std::stri
             ended = true;
             if (record.frames != frames)
                 in.fail("the end counts " + std::to_string(record.frames) + " frames, the file holds " + std::to_string(frames));
+            if (record.watchFrom > frames)
+                in.fail("the end shows the replay from frame " + std::to_string(record.watchFrom) + " of " + std::to_string(frames));
             file.frames = record.frames;
             file.hash = record.hash;
+            file.watchFrom = record.watchFrom;
         }
     }
     if (in.ok() && !ended) in.fail("the file ends before its end record: it was cut short");

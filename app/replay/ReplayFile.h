@@ -23,7 +23,7 @@ namespace zandor {
 
 // Bumped with every change of the format and with every change of the game that makes old
 // replays play differently: a replay of another version is refused, never played wrong.
-inline constexpr std::uint32_t kReplayVersion = 1;
+inline constexpr std::uint32_t kReplayVersion = 2;
 inline constexpr std::array<char, 4> kReplayMagic{'Z', 'R', 'P', 'L'};
 
 // Limits every reader checks; a file past one is refused.
@@ -85,6 +85,7 @@ struct ReplayRecord {
     // End
     std::uint64_t frames = 0;
     std::uint64_t hash = 0;
+    std::uint64_t watchFrom = 0;
 };
 
 // A whole replay, read and checked: every record is in range and the End record closes it.
@@ -94,6 +95,9 @@ struct ReplayFile {
     std::size_t firstRecord = 0;   // offset of the first record
     std::uint64_t frames = 0;      // from the End record
     std::uint64_t hash = 0;        // the state hash the recording ended with
+    // The frames before this one only lead up to what the replay is about (F9's: the run up to its
+    // last scene load); the window plays them without drawing. 0: watch it all.
+    std::uint64_t watchFrom = 0;
     bool realTime = false;         // its frames carry the real-time clock
 };
 
@@ -126,7 +130,8 @@ void input(std::vector<std::uint8_t>& out, const InputEvent& event);
 void hostCall(std::vector<std::uint8_t>& out, bool result);
 void hostQuery(std::vector<std::uint8_t>& out, std::optional<int> answer);
 void hostMessages(std::vector<std::uint8_t>& out, std::span<const HostMessage> messages);
-void end(std::vector<std::uint8_t>& out, std::uint64_t frames, std::uint64_t hash);
+// `watchFrom`: the frame the window shows the replay from (ReplayFile::watchFrom).
+void end(std::vector<std::uint8_t>& out, std::uint64_t frames, std::uint64_t hash, std::uint64_t watchFrom = 0);
 }  // namespace replay_encoding
 
 }  // namespace zandor

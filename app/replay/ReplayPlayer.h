@@ -29,6 +29,8 @@ public:
     // the end of the recording.
     std::optional<double> nextFrame();
     std::uint64_t framesPlayed() const { return m_frames; }
+    // The frame just played only leads up to the part the replay is watched from.
+    bool leadingUp() const { return m_frames < m_file.watchFrom; }
     bool wentOff() const { return m_wentOff; }
 
     void frameStarting(double, std::optional<double>) override {}

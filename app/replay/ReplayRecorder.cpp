@@ -30,12 +30,18 @@ bool writeWhole(const std::filesystem::path& file, const std::vector<std::uint8_
     return written && closed;
 }
 
+std::string sizeText(std::size_t bytes) {
+    if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
+    return std::to_string(bytes / 1024) + " KiB";
+}
+
 }  // namespace
 
-ReplayRecorder::ReplayRecorder(Game& game, const ReplayHeader& start) : m_game(game), m_start(start) {
+ReplayRecorder::ReplayRecorder(Game& game, const ReplayHeader& start, std::size_t keptBytes)
+    : m_game(game), m_start(start), m_keptBound(keptBytes) {
     m_scratch.reserve(4096);
     m_file.reserve(kFileBufferBytes);
-    m_segment.reserve(kMaxSegmentBytes);
+    m_kept.reserve(m_keptBound);
     m_start = headerNow(start.startScene);
     startSegment(m_start);
     m_game.input().setObserver(this);
@@ -70,11 +76,25 @@ ReplayHeader ReplayRecorder::headerNow(const std::string& scene) const {
 }
 
 void ReplayRecorder::startSegment(const ReplayHeader& header) {
-    m_segment.clear();
-    replay_encoding::header(m_segment, header);
-    m_segmentFrames = 0;
-    m_segmentLastSeconds = 0;
-    m_segmentOverflowed = m_segment.size() > kMaxSegmentBytes;
+    m_kept.clear();
+    replay_encoding::header(m_kept, header);
+    m_keptFrames = 0;
+    m_keptLastSeconds = 0;
+    m_lastLoadFrame = 0;
+    m_keptDropped = false;
+    if (m_kept.size() > m_keptBound) dropKept();
+}
+
+void ReplayRecorder::dropKept() {
+    const std::string bound = sizeText(m_keptBound);
+    if (m_keptWholeRun)
+        Log::write("Replay: the run passed " + bound + " and is not kept; from the next scene load F9 saves the play " +
+                   "since the last load, which may not play back exactly");
+    else
+        Log::write("Replay: the play since the last scene load passed " + bound + "; F9 saves nothing until the next load");
+    m_keptWholeRun = false;
+    m_keptDropped = true;
+    m_kept.clear();
 }
 
 bool ReplayRecorder::recordTo(const std::filesystem::path& file, std::string& error) {
@@ -114,18 +134,13 @@ bool ReplayRecorder::flushFile() {
 
 void ReplayRecorder::keep() {
     toFile(m_scratch.data(), m_scratch.size());
-    keepSegmentOnly();
+    keepInMemoryOnly();
 }
 
-void ReplayRecorder::keepSegmentOnly() {
-    if (!m_segmentOverflowed) {
-        if (m_segment.size() + m_scratch.size() > kMaxSegmentBytes) {
-            m_segmentOverflowed = true;
-            Log::write("Replay: the play since the last scene load passed " + std::to_string(kMaxSegmentBytes / (1024 * 1024)) +
-                       " MiB; it is not kept, and F9 saves nothing until the next load");
-        } else {
-            m_segment.insert(m_segment.end(), m_scratch.begin(), m_scratch.end());
-        }
+void ReplayRecorder::keepInMemoryOnly() {
+    if (!m_keptDropped) {
+        if (m_kept.size() + m_scratch.size() > m_keptBound) dropKept();
+        else m_kept.insert(m_kept.end(), m_scratch.begin(), m_scratch.end());
     }
     m_scratch.clear();
 }
@@ -150,10 +165,10 @@ void ReplayRecorder::frameStarting(double unscaledSeconds, std::optional<double>
     m_scratch.clear();
     m_fileLastSeconds = unscaledSeconds;
     ++m_fileFrames;
-    replay_encoding::frame(m_scratch, unscaledSeconds, m_segmentLastSeconds, realTime);
-    m_segmentLastSeconds = unscaledSeconds;
-    ++m_segmentFrames;
-    keepSegmentOnly();
+    replay_encoding::frame(m_scratch, unscaledSeconds, m_keptLastSeconds, realTime);
+    m_keptLastSeconds = unscaledSeconds;
+    ++m_keptFrames;
+    keepInMemoryOnly();
 }
 
 bool ReplayRecorder::callStatic(NativeBridge& host, std::string_view className, std::string_view method,
@@ -182,9 +197,11 @@ void ReplayRecorder::endOfFrame(World& world) {
     const auto& roots = world.sceneRoots();
     SceneObject* first = roots.empty() ? nullptr : roots.front().get();
     if (!m_rootKnown || first == m_firstRoot.get()) return;
-    // A scene was loaded in this frame: the play from here on is a segment of its own.
+    // A scene was loaded in this frame: the bug a player saves the run for most likely shows
+    // from here. A run too long to keep starts again from here, with the store as it is now.
     m_firstRoot = first;
-    startSegment(headerNow(world.activeSceneName()));
+    if (m_keptWholeRun) m_lastLoadFrame = m_keptFrames;
+    else startSegment(headerNow(world.activeSceneName()));
     if (m_out && !flushFile()) Log::write("Replay: " + m_outPath.string() + " could not be written whole");
 }
 
@@ -200,14 +217,13 @@ bool ReplayRecorder::finish(std::uint64_t stateHash, std::string& error) {
     return flushed && closed;
 }
 
-bool ReplayRecorder::saveSegment(const std::filesystem::path& file, std::uint64_t stateHash, std::string& error) const {
-    if (m_segmentOverflowed) {
-        error = "the play since the last scene load was longer than " + std::to_string(kMaxSegmentBytes / (1024 * 1024)) +
-                " MiB and was not kept";
+bool ReplayRecorder::save(const std::filesystem::path& file, std::uint64_t stateHash, std::string& error) const {
+    if (m_keptDropped) {
+        error = "the recording passed " + sizeText(m_keptBound) + " in this scene and was not kept; F9 saves again after the next scene load";
         return false;
     }
-    std::vector<std::uint8_t> bytes = m_segment;
-    replay_encoding::end(bytes, m_segmentFrames, stateHash);
+    std::vector<std::uint8_t> bytes = m_kept;
+    replay_encoding::end(bytes, m_keptFrames, stateHash, m_keptWholeRun ? m_lastLoadFrame : 0);
     return writeWhole(file, bytes, error);
 }
 

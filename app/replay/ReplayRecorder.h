@@ -15,22 +15,24 @@ namespace zandor {
 
 // Records a run as it is played: every input event, each frame's times and what the host
 // answers and sends, after a header taken when it starts (the seed, the scene, the whole
-// preference table, the screen, the date and the host's settings). It keeps the play since the
-// last scene load in memory, so that it can be saved as a replay of its own (F9 on the desktop),
-// and with recordTo() it also writes the whole run to a file.
+// preference table, the screen, the date and the host's settings). It keeps the run in memory,
+// so that it can be saved as a replay at any moment (F9 on the desktop), and with recordTo() it
+// also writes the whole run to a file.
 //
 // Main thread only. Recording a frame costs a few byte copies into buffers reserved at the start:
 // nothing is allocated in steady play. The file's buffer goes to disk when it fills, at each scene
-// load and at finish(). The play since a load is bounded by kMaxSegmentBytes; past it that
-// segment is dropped (said once in the log) and F9 saves nothing until the next load.
+// load and at finish(). What is kept in memory is bounded (kMaxKeptBytes): a run past it is
+// dropped (said once in the log), and from the next scene load on only the play since the last
+// load is kept, which replays from a fresh scene and so may not play back exactly.
 class ReplayRecorder final : public InputObserver, public PlayTap, public WorldSystem {
 public:
     static constexpr std::size_t kFileBufferBytes = 256 * 1024;
-    static constexpr std::size_t kMaxSegmentBytes = 8 * 1024 * 1024;
+    static constexpr std::size_t kMaxKeptBytes = 8 * 1024 * 1024;
 
     // Starts hearing the game at once: make it before the first scene load. `start` gives the
     // seed, the start scene and the host; the rest of the header is read from the game.
-    ReplayRecorder(Game& game, const ReplayHeader& start);
+    // `keptBytes` bounds what is kept for save() (smaller only in tests).
+    ReplayRecorder(Game& game, const ReplayHeader& start, std::size_t keptBytes = kMaxKeptBytes);
     ~ReplayRecorder() override;
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
@@ -40,9 +42,12 @@ public:
     bool recordTo(const std::filesystem::path& file, std::string& error);
     // Ends the file with the frame count and the state hash the run ended with, and closes it.
     bool finish(std::uint64_t stateHash, std::string& error);
-    // Writes the play since the last scene load (from the run's start before the first) as a
-    // replay of its own; false with the reason.
-    bool saveSegment(const std::filesystem::path& file, std::uint64_t stateHash, std::string& error) const;
+    // Writes what is kept as a replay ending with `stateHash`: the run from its start, watched
+    // from the last scene load (wholeRun() true), or, once the run passed the bound, the play
+    // since the last load. False with the reason when nothing is kept (the bound was passed
+    // since the last load).
+    bool save(const std::filesystem::path& file, std::uint64_t stateHash, std::string& error) const;
+    bool wholeRun() const { return m_keptWholeRun; }
 
     std::uint64_t frames() const { return m_fileFrames; }
     std::uint64_t bytesRecorded() const { return m_fileBytes + m_file.size(); }
@@ -58,8 +63,9 @@ public:
 private:
     ReplayHeader headerNow(const std::string& scene) const;
     void startSegment(const ReplayHeader& header);
-    void keep();   // the scratch record, to the file and the segment
-    void keepSegmentOnly();
+    void keep();   // the scratch record, to the file and to what is kept
+    void keepInMemoryOnly();
+    void dropKept();
     void toFile(const std::uint8_t* data, std::size_t size);
     bool flushFile();
 
@@ -74,13 +80,17 @@ private:
     double m_fileLastSeconds = 0;
     bool m_writeFailed = false;
 
-    std::vector<std::uint8_t> m_segment;   // header and records since the last load
-    std::uint64_t m_segmentFrames = 0;
-    double m_segmentLastSeconds = 0;
-    bool m_segmentOverflowed = false;
+    // The header and records since the run's start (or, past the bound, since the last load).
+    std::vector<std::uint8_t> m_kept;
+    std::size_t m_keptBound;
+    std::uint64_t m_keptFrames = 0;
+    double m_keptLastSeconds = 0;
+    std::uint64_t m_lastLoadFrame = 0;   // of the kept frames, the one the last load was noticed in
+    bool m_keptWholeRun = true;
+    bool m_keptDropped = false;          // the bound was passed since the last load
 
     GamepadState m_lastPad;
-    Ref<SceneObject> m_firstRoot;   // of the scene the segment plays in
+    Ref<SceneObject> m_firstRoot;   // of the scene loaded last
     bool m_rootKnown = false;
 };
 

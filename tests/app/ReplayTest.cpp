@@ -136,14 +136,16 @@ TEST_F(ReplayTest, ATruncatedDamagedOrForeignReplayIsRefusedAndNothingRuns) {
     };
     std::vector<Case> cases;
     for (std::size_t cut : {std::size_t{0}, std::size_t{3}, std::size_t{6}, std::size_t{13}, header / 2, header - 1,
-                            header, header + 1, header + 7, whole.size() / 3, whole.size() / 2, whole.size() - 17,
+                            header, header + 1, header + 7, whole.size() / 3, whole.size() / 2, whole.size() - 25, whole.size() - 17,
                             whole.size() - 9, whole.size() - 1})
         cases.push_back({"cut after " + std::to_string(cut) + " bytes", {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)},
                          cut < 8 ? "is not a Zandor replay" : "cut short"});
     std::vector<std::uint8_t> newer = whole;
     const std::uint32_t version = kReplayVersion + 1;
     std::memcpy(newer.data() + 4, &version, sizeof version);
-    cases.push_back({"of another version", newer, "another version of Zandor (replay version 2; this game plays version 1)"});
+    cases.push_back({"of another version", newer,
+                     "another version of Zandor (replay version " + std::to_string(version) + "; this game plays version " +
+                         std::to_string(kReplayVersion) + ")"});
     std::vector<std::uint8_t> longer = whole;
     longer.push_back(0);
     cases.push_back({"with a byte after its end", longer, "bytes after the end record"});
@@ -151,6 +153,10 @@ TEST_F(ReplayTest, ATruncatedDamagedOrForeignReplayIsRefusedAndNothingRuns) {
     const std::uint32_t hugeCount = 0xffffffff;
     std::memcpy(huge.data() + 16, &hugeCount, sizeof hugeCount);   // the random state's length, after magic, version and seed
     cases.push_back({"with a length past every limit", huge, "damaged"});
+    std::vector<std::uint8_t> pastItsEnd = whole;
+    const std::uint64_t pastLastFrame = file->frames + 1;
+    std::memcpy(pastItsEnd.data() + pastItsEnd.size() - sizeof pastLastFrame, &pastLastFrame, sizeof pastLastFrame);
+    cases.push_back({"watched from a frame past its last", pastItsEnd, "shows the replay from frame"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(parseReplay(c.bytes, error));
@@ -165,8 +171,9 @@ TEST_F(ReplayTest, ATruncatedDamagedOrForeignReplayIsRefusedAndNothingRuns) {
     }
 }
 
-// F9's replay starts at the last scene load, with the store and the scene as they were then.
-TEST(ReplaySegment, ThePlaySinceTheLastSceneLoadIsAReplayOfItsOwn) {
+// F9's replay is the run from its start (the store, the generator and the scene it started with),
+// watched from the last scene load; each save is a whole replay of the run up to it.
+TEST(ReplaySaved, F9sReplayIsTheWholeRunWatchedFromTheLastSceneLoad) {
     Game game(Game::Settings{Game::findContent(std::nullopt), std::nullopt, true});
     ASSERT_TRUE(game.ready());
     ReplayHeader start;
@@ -174,28 +181,63 @@ TEST(ReplaySegment, ThePlaySinceTheLastSceneLoadIsAReplayOfItsOwn) {
     ReplayRecorder recorder(game, start);
     ASSERT_TRUE(game.world().loadScene("MainMenu"));
     for (int i = 0; i < 5; ++i) game.step(1.0 / 60);
-    const auto file = scratch("segment.zrpl");
+    const auto file = scratch("saved.zrpl");
     std::string error;
     auto saved = [&]() -> std::optional<ReplayFile> {
-        if (!recorder.saveSegment(file, 42, error)) return std::nullopt;
+        if (!recorder.save(file, 42, error)) return std::nullopt;
         return readReplayFile(file, error);
     };
     std::optional<ReplayFile> first = saved();
     ASSERT_TRUE(first) << error;
     EXPECT_EQ(first->header.startScene, "MainMenu");
-    EXPECT_EQ(first->frames, 5u) << "from the run's start, before any load";
+    EXPECT_EQ(first->frames, 5u);
+    EXPECT_EQ(first->watchFrom, 0u) << "no load since the start: watched whole";
 
-    preferences().setInt("opt.segmentTest", 7);
+    preferences().setInt("opt.savedTest", 7);
     ASSERT_TRUE(game.world().loadScene("ZandorGame"));
     for (int i = 0; i < 4; ++i) game.step(1.0 / 60);
     std::optional<ReplayFile> second = saved();
     ASSERT_TRUE(second) << error;
-    EXPECT_EQ(second->header.startScene, "ZandorGame");
-    EXPECT_EQ(second->frames, 3u) << "from the end of the frame the load was noticed in";
+    EXPECT_TRUE(recorder.wholeRun());
+    EXPECT_EQ(second->header.startScene, "MainMenu") << "from the run's start";
+    EXPECT_EQ(second->frames, 9u);
+    EXPECT_EQ(second->watchFrom, 6u) << "the frame the load was noticed in";
     EXPECT_EQ(second->hash, 42u);
+    EXPECT_EQ(second->header.randomState, first->header.randomState);
     const auto& table = second->header.preferences;
+    EXPECT_FALSE(std::any_of(table.begin(), table.end(), [](const auto& entry) { return entry.first == "opt.savedTest"; }))
+        << "the store as it was at the run's start";
+}
+
+// A run longer than what is kept: dropped with a line, nothing saved until the next load, and
+// from there the play since the last load (with the store as it was at that load).
+TEST(ReplaySaved, ARunPastTheBoundFallsBackToThePlaySinceTheLastLoad) {
+    Game game(Game::Settings{Game::findContent(std::nullopt), std::nullopt, true});
+    ASSERT_TRUE(game.ready());
+    constexpr std::size_t kBound = 32 * 1024;
+    ReplayRecorder recorder(game, ReplayHeader{}, kBound);
+    ASSERT_TRUE(game.world().loadScene("MainMenu"));
+    game.step(1.0 / 60);
+    InputEvent drag = InputEvent::of(InputEvent::Kind::TouchMove, 7001, {200, 180});
+    for (std::size_t i = 0; i < kBound / 8; ++i) recorder.heard(drag);
+    const auto file = scratch("fallback.zrpl");
+    std::string error;
+    EXPECT_FALSE(recorder.save(file, 1, error));
+    EXPECT_NE(error.find("F9 saves again after the next scene load"), std::string::npos) << error;
+    EXPECT_FALSE(recorder.wholeRun());
+
+    preferences().setInt("opt.fallbackTest", 3);
+    ASSERT_TRUE(game.world().loadScene("ZandorGame"));
+    for (int i = 0; i < 3; ++i) game.step(1.0 / 60);
+    ASSERT_TRUE(recorder.save(file, 2, error)) << error;
+    std::optional<ReplayFile> saved = readReplayFile(file, error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(saved->header.startScene, "ZandorGame");
+    EXPECT_EQ(saved->frames, 2u) << "from the end of the frame the load was noticed in";
+    EXPECT_EQ(saved->watchFrom, 0u);
+    const auto& table = saved->header.preferences;
     EXPECT_TRUE(std::any_of(table.begin(), table.end(), [](const auto& entry) {
-        return entry.first == "opt.segmentTest" && entry.second == PreferenceValue(7);
+        return entry.first == "opt.fallbackTest" && entry.second == PreferenceValue(3);
     })) << "the store as it was at the load";
 }
 

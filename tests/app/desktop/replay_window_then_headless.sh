@@ -16,8 +16,8 @@ game=$!
 # xdotool presses F9 in the window; without it the F9 part is skipped.
 has_xdotool=no
 command -v xdotool > /dev/null 2>&1 && has_xdotool=yes
-# Early, while the first scene still plays: its segment starts with the run and replays exactly.
-sleep 4
+# After the opening scene gave way to the main menu: the replay is the whole run, watched from there.
+sleep 8
 [ "$has_xdotool" = yes ] && xdotool search --sync --name Zandor key F9 > /dev/null 2>&1
 wait $game || { cat "$work/window.txt"; echo "the window run failed"; exit 1; }
 recorded=$(sed -n 's/^state hash \([0-9a-f]*\).*/\1/p' "$work/window.txt")
@@ -28,10 +28,10 @@ cat "$work/replay.txt"
 [ "$status" -eq 0 ] || { echo "the headless replay did not end with the window's hash $recorded"; exit 1; }
 grep -q "^state hash $recorded " "$work/replay.txt" || { echo "expected state hash $recorded"; exit 1; }
 [ "$has_xdotool" = yes ] || { echo "no xdotool: F9 not checked"; exit 0; }
-segment=$(ls "$work"/data/replays/replay-*.zrpl 2>/dev/null | head -1)
-[ -n "$segment" ] || { cat "$work/window.txt"; echo "F9 wrote no replay in the data folder"; exit 1; }
-ASAN_OPTIONS="$window_asan" "$zandor" --replay "$segment" > "$work/segment.txt" 2>&1
+saved=$(ls "$work"/data/replays/replay-*.zrpl 2>/dev/null | head -1)
+[ -n "$saved" ] || { cat "$work/window.txt"; echo "F9 wrote no replay in the data folder"; exit 1; }
+ASAN_OPTIONS="$window_asan" "$zandor" --replay "$saved" > "$work/saved.txt" 2>&1
 status=$?
-cat "$work/segment.txt"
-grep -q "^replay ended in scene " "$work/segment.txt" || { echo "the F9 replay did not play"; exit 1; }
+cat "$work/saved.txt"
+grep -q "^replay ended in scene " "$work/saved.txt" || { echo "the F9 replay did not play"; exit 1; }
 [ "$status" -eq 0 ] || { echo "the F9 replay did not end with the hash it was saved with"; exit 1; }
