@@ -100,6 +100,9 @@ private:
     bool m_destroyQueued = false;
     bool m_retired = false;        // its exit steps ran; it is freed once nothing is being walked
     std::uint8_t m_lacksSteps = 0;  // frame steps its type does not have
+    bool m_liveAtPassStart = false;  // what m_live was as pass m_turnedInPass of the step lists began
+    std::uint32_t m_turnedInPass = 0;  // the last pass of the step lists during which it turned on or off
+    std::uint32_t m_listedIn = 0;      // the step lists' generation it was last collected into
 };
 
 }  // namespace zandor
