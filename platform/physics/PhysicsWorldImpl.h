@@ -341,9 +341,8 @@ struct PhysicsWorld::Impl {
     // Whether an overlap of trigger volume `t` with `e` would be a pair of the trigger pass: one
     // of them can move (two fixed colliders never meet anew) and neither is the other's ancestor.
     bool pairCanCount(const ColliderEntry& t, const ColliderEntry& e) const {
-        if (!e.built() || isIgnored(t, e)) return false;
-        if (!movable(t) && !movable(e)) return false;
-        return !related(t.collider->object(), e.collider->object());
+        if (!e.built() || (!movable(t) && !movable(e))) return false;
+        return !related(t.collider->object(), e.collider->object()) && !isIgnored(t, e);
     }
 
     // The world pose of a collider's own frame: its object's pose, moved to its centre and, for a
