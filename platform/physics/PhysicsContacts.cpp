@@ -183,13 +183,17 @@ void PhysicsWorld::Impl::detectTriggers() {
     std::sort(current.begin(), current.end(), byKey);
     current.erase(std::unique(current.begin(), current.end(), [](const auto& a, const auto& b) { return a.key == b.key; }),
                   current.end());
-    auto isIn = [&](const std::vector<TriggerPair>& pairs, const TriggerPair& p) {
-        return std::binary_search(pairs.begin(), pairs.end(), p, byKey);
+    // Both lists are sorted by key: one walk of each against the other.
+    auto queueMissing = [&](const std::vector<TriggerPair>& pairs, const std::vector<TriggerPair>& in,
+                            PendingEvent::Kind kind) {
+        auto at = in.begin();
+        for (const TriggerPair& p : pairs) {
+            while (at != in.end() && at->key < p.key) ++at;
+            if (at == in.end() || p.key < at->key) queueTrigger(kind, p.first, p.second);
+        }
     };
-    for (const TriggerPair& p : triggerPairs)
-        if (!isIn(current, p)) queueTrigger(PendingEvent::Kind::TriggerExit, p.first, p.second);
-    for (const TriggerPair& p : current)
-        if (!isIn(triggerPairs, p)) queueTrigger(PendingEvent::Kind::TriggerEnter, p.first, p.second);
+    queueMissing(triggerPairs, current, PendingEvent::Kind::TriggerExit);
+    queueMissing(current, triggerPairs, PendingEvent::Kind::TriggerEnter);
     triggerPairs.swap(current);
 }
 
