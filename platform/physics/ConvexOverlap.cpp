@@ -118,6 +118,11 @@ Overlap classifyOverlap(const btCollisionShape& shapeA, const btTransform& poseA
     const Core& a = *coreA;
     const Core& b = *coreB;
 
+    const auto holdBoth = [&](V point) {
+        return a.depth(point) >= kOverlapTolerance && b.depth(point) >= kOverlapTolerance;
+    };
+    // Most often a small shape stands inside a large one (a crate in a detector zone).
+    if (holdBoth(b.center) || holdBoth(a.center)) return Overlap::Overlapping;
     // Alternating projections between the inner shapes walk towards a point both hold, when they
     // meet, and towards their nearest points, when they do not.
     V p = a.center, q = b.project(p);
@@ -125,8 +130,8 @@ Overlap classifyOverlap(const btCollisionShape& shapeA, const btTransform& poseA
         p = a.project(q);
         q = b.project(p);
     }
-    for (V witness : {p, q, (p + q) * 0.5, a.center, b.center})
-        if (a.depth(witness) >= kOverlapTolerance && b.depth(witness) >= kOverlapTolerance) return Overlap::Overlapping;
+    for (V witness : {p, q, (p + q) * 0.5})
+        if (holdBoth(witness)) return Overlap::Overlapping;
 
     // Any direction that separates the swept shapes proves them apart: the one between the
     // nearest points found, then the axes of the separating-axis test for boxes.
