@@ -173,11 +173,18 @@ void World::turn(Component& c, bool live) {
         c.m_liveAtPassStart = c.m_live;
     }
     c.m_live = live;
-    if (live && c.m_started && c.m_listedIn != m_stepListsGeneration) m_stepListsDirty = true;
+    if (!c.m_started) return;
+    if (!live) {
+        c.m_offSince = m_pass;
+        markHoldsSwitchedOff(c.object());
+    } else if (c.m_listedIn != m_stepListsGeneration) {
+        m_stepListsDirty = true;
+    }
 }
 
-void World::markHoldsStarted(SceneObject& object) {
-    for (SceneObject* o = &object; o; o = o->m_parent) o->m_holdsStarted = true;
+// An object marked has its ancestors marked, so the walk up stops at the first one marked.
+void World::markHoldsSwitchedOff(SceneObject& object) {
+    for (SceneObject* o = &object; o && !o->m_holdsSwitchedOff; o = o->m_parent) o->m_holdsSwitchedOff = true;
 }
 
 // --- the frame ----------------------------------------------------------------------------------
@@ -215,7 +222,6 @@ void World::runStartSteps() {
         if (!c->m_live || c->m_started) continue;
         c->m_started = true;
         m_stepListsDirty = true;
-        if (!c->object().m_holdsStarted) markHoldsStarted(c->object());
         c->onStart();
     }
     m_starting.clear();
@@ -257,17 +263,28 @@ void World::rebuildStepLists() {
     m_stepListsDirty = false;
 }
 
-// Branches where nothing ever started are not entered: inactive levels, panels never shown.
-void World::collectSteppers(SceneObject& object) {
-    if (!object.m_active && !object.m_holdsStarted) return;
+// Inactive branches are entered only where a component was switched off (a branch where nothing
+// ever ran, such as an inactive level, is not), and what was switched off long ago is left out:
+// a pool of effects resting for the most part costs the passes nothing, and one switched on again
+// is put back by a rebuild. Returns whether it kept a switched-off component, which is what the
+// object's mark then says.
+bool World::collectSteppers(SceneObject& object) {
+    if (!object.m_active && !object.m_holdsSwitchedOff) return false;
+    bool keptOff = false;
     for (Component* c : object.m_componentList) {
         if (!c->m_started || c->m_destroyQueued) continue;
+        if (!c->m_live) {
+            if (m_pass - c->m_offSince > kRecentPasses) continue;
+            keptOff = true;
+        }
         c->m_listedIn = m_stepListsGeneration;
         if (!(c->m_lacksSteps & Component::kFixedStep)) m_stepLists[kFixedList].push_back(c);
         if (!(c->m_lacksSteps & Component::kFrame)) m_stepLists[kFrameList].push_back(c);
         if (!(c->m_lacksSteps & Component::kLateFrame)) m_stepLists[kLateList].push_back(c);
     }
-    for (const auto& child : object.m_children) collectSteppers(*child);
+    for (const auto& child : object.m_children) keptOff = collectSteppers(*child) || keptOff;
+    object.m_holdsSwitchedOff = keptOff;
+    return keptOff;
 }
 
 // --- destruction --------------------------------------------------------------------------------
