@@ -4,9 +4,8 @@
 // caches and the component pools) and one load of the game scene over itself, as a replay does:
 // the new file is checked while the old scene still stands, so the pools once hold two game
 // scenes, which a playthrough reaches only when the bot happens to replay a level. It fails when
-// any playthrough does not complete every level or the heap the program holds grew by more than
-// 5 %; the resident memory is reported beside it, as it also holds the allocator's scattered free
-// space.
+// any playthrough does not complete every level, or the resident memory or the heap the program
+// holds grew by more than 5 %.
 //
 //     build/default/bench/autoplay_soak [PLAYTHROUGHS]      (default 50)
 #include <charconv>
@@ -23,6 +22,8 @@
 #include "app/Game.h"
 #include "app/headless/Autoplay.h"
 #include "app/headless/HeadlessRunner.h"
+#include "platform/audio/RecordingMixer.h"
+#include "platform/core/ComponentPool.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
@@ -40,8 +41,25 @@ double residentMiB() {
 }
 
 // What the program holds of the heap now, as the allocator counts it: growth here is memory kept,
-// where resident memory also moves with how the allocator's free space lies.
-double heapInUseMiB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+// where resident memory also moves with how the allocator's free space lies. Blocks the allocator
+// mapped on their own (the component pools' chunks, large buffers) count with their whole size.
+double heapInUseMiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The headless game's mixer records every sound it is asked for, for the tests that listen, in
+// a ring of RecordingMixer::kMaxEvents reserved at once (9.6 MB): its pages become resident as it
+// fills, about a thousand events a playthrough, which is the record growing and not the game.
+// Emptied after each playthrough, the ring is filled again from its start, over pages already
+// resident.
+std::size_t clearSoundRecord(zandor::Game& game) {
+    auto* recording = dynamic_cast<zandor::RecordingMixer*>(&game.mixer());
+    if (!recording) return 0;
+    const std::size_t kept = recording->events().size();
+    recording->clearEvents();
+    return kept;
+}
 
 double peakMiB() {
     std::ifstream status("/proc/self/status");
@@ -84,6 +102,7 @@ int main(int argc, char** argv) {
             game.world().loadScene("ZandorGame");
             game.step(HeadlessRunner::kFrameTime);
         }
+        const std::size_t sounds = clearSoundRecord(game);
         const double now = residentMiB();
         int objects = 0;
         game.world().forEachObject([&](SceneObject&) { return ++objects, true; });
@@ -92,9 +111,9 @@ int main(int argc, char** argv) {
             heapAfterFirst = heapInUseMiB();
         }
         std::printf("playthrough %d: %d of %d levels completed, %d replays, %.1f s of game time; resident %.1f MiB, "
-                    "heap in use %.2f MiB, %d scene objects, %zu tracked\n",
+                    "heap in use %.2f MiB, %d scene objects, %zu tracked, %zu pool chunks, %zu sounds recorded\n",
                     i, summary.levelsCompleted, summary.levelsPlanned, summary.replays, summary.gameSeconds, now, heapInUseMiB(),
-                    objects, trackedCount());
+                    objects, trackedCount(), ComponentPool::totalChunkCount(), sounds);
         std::fflush(stdout);
     }
     const double after = residentMiB(), heapAfter = heapInUseMiB();
@@ -106,5 +125,5 @@ int main(int argc, char** argv) {
                 "warm-up, %.2f MiB after the last (%+.1f %%)\n",
                 playthroughs, wall.count(), failures, before, afterFirst, after, growth, peakMiB(), heapAfterFirst, heapAfter,
                 heapGrowth);
-    return failures == 0 && heapGrowth <= 5 ? 0 : 1;
+    return failures == 0 && heapGrowth <= 5 && growth <= 5 ? 0 : 1;
 }

@@ -100,6 +100,10 @@ private:
     bool m_destroyQueued = false;
     bool m_retired = false;        // its exit steps ran; it is freed once nothing is being walked
     std::uint8_t m_lacksSteps = 0;  // frame steps its type does not have
+    bool m_liveAtPassStart = false;  // what m_live was as pass m_turnedInPass of the step lists began
+    std::uint32_t m_turnedInPass = 0;  // the last pass of the step lists during which it turned on or off
+    std::uint32_t m_listedIn = 0;      // the step lists' generation it was last collected into
+    std::uint32_t m_offSince = 0;      // the pass of the step lists at which it was last switched off
 };
 
 }  // namespace zandor

@@ -16,6 +16,8 @@ std::mutex& poolLock() {
     return lock;
 }
 
+std::size_t g_totalChunks = 0;   // under the pools' lock
+
 constexpr std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
 }  // namespace
@@ -38,6 +40,7 @@ ComponentPool::~ComponentPool() {
     while (Chunk* chunk = m_chunks) {
         m_chunks = chunk->next;
         std::free(chunk);
+        --g_totalChunks;
     }
 }
 
@@ -57,6 +60,7 @@ void* ComponentPool::allocateLocked() {
         auto* chunk = new (memory) Chunk{this, m_chunks};
         m_chunks = chunk;
         ++m_chunkCount;
+        ++g_totalChunks;
         m_carve = static_cast<char*>(memory) + kChunkHead;
         m_carveEnd = static_cast<char*>(memory) + kChunkBytes;
     }
@@ -75,6 +79,11 @@ void ComponentPool::release(void* slot) noexcept {
 
 void ComponentPool::releaseLocked(void* slot) noexcept {
     m_free = new (slot) FreeSlot{m_free};
+}
+
+std::size_t ComponentPool::totalChunkCount() {
+    std::lock_guard lock(poolLock());
+    return g_totalChunks;
 }
 
 ComponentPool& ComponentPool::ofSize(std::size_t objectSize) {

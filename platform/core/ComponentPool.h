@@ -31,6 +31,8 @@ public:
 
     std::size_t slotBytes() const { return m_slotBytes; }
     std::size_t chunkCount() const { return m_chunkCount; }
+    // The chunks of every pool together.
+    static std::size_t totalChunkCount();
 
     // The pool of one type's objects, made on first use and never destroyed (objects may outlive
     // static destruction order).

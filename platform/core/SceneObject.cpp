@@ -62,6 +62,7 @@ void SceneObject::setParent(SceneObject* parent) {
         parent->m_children.push_back(std::move(self));
     else
         m_world->m_sceneRoots.push_back(std::move(self));
+    if (m_holdsSwitchedOff && m_parent) m_world->markHoldsSwitchedOff(*m_parent);
     m_world->structureChanged();
     if (wasActive != activeInTree()) m_world->objectActiveChanged(*this);
 }

@@ -80,6 +80,10 @@ private:
     bool m_active = true;
     bool m_destroyQueued = false;
     bool m_retired = false;   // its exit steps ran; it is freed once nothing is being walked
+    // A started component here or below was switched off since the step lists were last built,
+    // or was kept in them switched off: they enter this branch even while it is inactive, to
+    // keep those components' places.
+    bool m_holdsSwitchedOff = false;
     SceneObject* m_parent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;

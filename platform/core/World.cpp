@@ -138,8 +138,7 @@ void World::refreshComponent(Component& c) {
     SceneObject& object = c.object();
     if (!object.activeInTree()) {
         if (c.m_live) {
-            c.m_live = false;
-            m_stepListsDirty = true;
+            turn(c, false);
             c.onDeactivate();
         }
         m_routines.stopOwnedBy(c.handleId());
@@ -152,19 +151,40 @@ void World::refreshComponent(Component& c) {
     // The creation step may have changed the object's state; look again.
     bool shouldLive = object.activeInTree() && c.m_enabled && !c.m_destroyQueued;
     if (shouldLive && !c.m_live) {
-        c.m_live = true;
-        m_stepListsDirty = true;
+        turn(c, true);
         c.onActivate();
         if (!c.m_started && !c.m_startQueued) {
             c.m_startQueued = true;
             m_startQueue.push_back(c.handleId());
         }
     } else if (!shouldLive && c.m_live) {
-        c.m_live = false;
-        m_stepListsDirty = true;
+        turn(c, false);
         c.onDeactivate();
         if (!object.activeInTree()) m_routines.stopOwnedBy(c.handleId());
     }
+}
+
+// A component switched off keeps its place in the step lists, and one switched on again finds
+// its place there still, unless the lists were rebuilt while its branch could not be entered.
+// A pass over a list already running goes on with the components as they were when it began.
+void World::turn(Component& c, bool live) {
+    if (m_inPass && c.m_turnedInPass != m_pass) {
+        c.m_turnedInPass = m_pass;
+        c.m_liveAtPassStart = c.m_live;
+    }
+    c.m_live = live;
+    if (!c.m_started) return;
+    if (!live) {
+        c.m_offSince = m_pass;
+        markHoldsSwitchedOff(c.object());
+    } else if (c.m_listedIn != m_stepListsGeneration) {
+        m_stepListsDirty = true;
+    }
+}
+
+// An object marked has its ancestors marked, so the walk up stops at the first one marked.
+void World::markHoldsSwitchedOff(SceneObject& object) {
+    for (SceneObject* o = &object; o && !o->m_holdsSwitchedOff; o = o->m_parent) o->m_holdsSwitchedOff = true;
 }
 
 // --- the frame ----------------------------------------------------------------------------------
@@ -221,33 +241,50 @@ void World::runFixedSteps() {
 void World::dispatch(std::size_t list, void (Component::*run)()) {
     if (m_stepListsDirty) rebuildStepLists();
     // Nothing is freed while the frame's guard is held, so the pointers stay valid; a component
-    // that joins during the step is called from the next step on, one that leaves is skipped.
+    // that joins during the pass is called from the next pass on, one that leaves is skipped.
     const std::vector<Component*>& components = m_stepLists[list];
+    ++m_pass;
+    m_inPass = true;
     constexpr std::size_t kAhead = 64;  // a list mixes types, whose pools lie apart: fetch a few ahead
     for (std::size_t i = 0; i < components.size(); ++i) {
         if (i + kAhead < components.size()) __builtin_prefetch(components[i + kAhead]);
         Component& c = *components[i];
-        if (c.m_live && c.m_started && !c.m_destroyQueued) (c.*run)();
+        bool wasLive = c.m_turnedInPass == m_pass ? c.m_liveAtPassStart : c.m_live;
+        if (c.m_live && wasLive && c.m_started && !c.m_destroyQueued) (c.*run)();
     }
+    m_inPass = false;
 }
 
 void World::rebuildStepLists() {
     for (auto& list : m_stepLists) list.clear();
+    ++m_stepListsGeneration;
     for (const auto* roots : {&m_sceneRoots, &m_keptRoots})
         for (const auto& root : *roots) collectSteppers(*root);
     m_stepListsDirty = false;
 }
 
-// Inactive branches are not entered: nothing in them is live.
-void World::collectSteppers(SceneObject& object) {
-    if (!object.m_active) return;
+// Inactive branches are entered only where a component was switched off (a branch where nothing
+// ever ran, such as an inactive level, is not), and what was switched off long ago is left out:
+// a pool of effects resting for the most part costs the passes nothing, and one switched on again
+// is put back by a rebuild. Returns whether it kept a switched-off component, which is what the
+// object's mark then says.
+bool World::collectSteppers(SceneObject& object) {
+    if (!object.m_active && !object.m_holdsSwitchedOff) return false;
+    bool keptOff = false;
     for (Component* c : object.m_componentList) {
-        if (!c->m_live || !c->m_started || c->m_destroyQueued) continue;
+        if (!c->m_started || c->m_destroyQueued) continue;
+        if (!c->m_live) {
+            if (m_pass - c->m_offSince > kRecentPasses) continue;
+            keptOff = true;
+        }
+        c->m_listedIn = m_stepListsGeneration;
         if (!(c->m_lacksSteps & Component::kFixedStep)) m_stepLists[kFixedList].push_back(c);
         if (!(c->m_lacksSteps & Component::kFrame)) m_stepLists[kFrameList].push_back(c);
         if (!(c->m_lacksSteps & Component::kLateFrame)) m_stepLists[kLateList].push_back(c);
     }
-    for (const auto& child : object.m_children) collectSteppers(*child);
+    for (const auto& child : object.m_children) keptOff = collectSteppers(*child) || keptOff;
+    object.m_holdsSwitchedOff = keptOff;
+    return keptOff;
 }
 
 // --- destruction --------------------------------------------------------------------------------

@@ -158,13 +158,15 @@ private:
     void refreshComponent(Component& component);
     void structureChanged();
     void typeLacksStep(Component& component, std::uint8_t step);
+    void turn(Component& component, bool live);
+    void markHoldsSwitchedOff(SceneObject& object);
 
     // the frame
     void runStartSteps();
     void runFixedSteps();
     void dispatch(std::size_t list, void (Component::*run)());
     void rebuildStepLists();
-    void collectSteppers(SceneObject& object);
+    bool collectSteppers(SceneObject& object);
 
     // destruction
     void runTimedDestroys();
@@ -221,11 +223,18 @@ private:
     std::vector<HandleId> m_retiredObjects;
     std::vector<HandleId> m_retiredComponents;
 
-    // The live, started components with each frame step (fixed, frame, late frame), in hierarchy
-    // order; rebuilt before a step when components joined or left.
+    // The started components with each frame step (fixed, frame, late frame), in hierarchy order;
+    // rebuilt before a step when components started or left, or the hierarchy changed. Those
+    // switched off lately stay in their places, so that switching one on again (a muzzle flash)
+    // costs no rebuild; a pass calls the components live as it began and still live.
     static constexpr std::size_t kFixedList = 0, kFrameList = 1, kLateList = 2;
     std::array<std::vector<Component*>, 3> m_stepLists;
     bool m_stepListsDirty = true;
+    std::uint32_t m_stepListsGeneration = 0;
+    std::uint32_t m_pass = 0;      // the pass over a step list running now, or the last one
+    bool m_inPass = false;
+    // Those switched off within this many passes (three or so a frame) keep their places.
+    static constexpr std::uint32_t kRecentPasses = 600;
     std::unordered_map<const std::type_info*, std::uint8_t> m_typeLacksSteps;
     mutable TypeIndex m_typeIndex;
 

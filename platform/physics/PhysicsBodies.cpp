@@ -99,6 +99,7 @@ void PhysicsWorld::Impl::applyIgnores(ColliderEntry& e, bool ignore) {
 
 void PhysicsWorld::Impl::removeFollower(ColliderEntry& e) {
     if (!e.follower) return;
+    ++bulletObjectsGeneration;
     if (e.trigger) std::erase(triggers, &e);
     applyIgnores(e, false);
     wakeAround(*e.follower);
@@ -109,6 +110,7 @@ void PhysicsWorld::Impl::removeFollower(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::removeBody(ObjectEntry& o) {
+    ++bulletObjectsGeneration;
     for (ColliderEntry* part : o.parts) applyIgnores(*part, false);
     if (o.body) {
         o.hasSavedMotion = true;
@@ -225,6 +227,7 @@ void PhysicsWorld::Impl::rebuild(ObjectEntry& o) {
 }
 
 void PhysicsWorld::Impl::buildBody(ObjectEntry& o, const Pose& pose) {
+    ++bulletObjectsGeneration;
     RigidBody& rb = *o.rigidBody;
     o.compound = std::make_unique<btCompoundShape>(false);
     for (ColliderEntry* e : o.colliders) {
@@ -297,6 +300,7 @@ void PhysicsWorld::Impl::buildBody(ObjectEntry& o, const Pose& pose) {
 }
 
 void PhysicsWorld::Impl::buildFollower(ColliderEntry& e, const Pose& objectPose) {
+    ++bulletObjectsGeneration;
     e.btShape = makeShape(e);
     e.objectPose = objectPose;
     e.pose = shapePose(objectPose, e.shape);
@@ -358,6 +362,7 @@ void PhysicsWorld::Impl::moveFollower(ColliderEntry& e, const Pose& objectPose) 
     }
     f.setWorldTransform(toBullet(pose));
     dynamics.updateSingleAabb(&f);
+    ++e.moves;
     e.objectPose = objectPose;
     e.pose = pose;
 }

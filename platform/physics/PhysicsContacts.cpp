@@ -1,5 +1,6 @@
 // Trigger and collision contacts: found after each step, queued, and delivered to listeners;
 // and the pairs of colliders told to ignore each other.
+#include "platform/physics/ConvexOverlap.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace zandor {
@@ -69,20 +70,58 @@ void PhysicsWorld::Impl::refreshTriggerPoses() {
     }
 }
 
+// Whether trigger volume `t` overlaps collider `e`, which is not part of a body: as in the last
+// step when neither moved since, else without Bullet where the shapes answer clearly, else as
+// Bullet's contact test answers. The answer goes into freshVerdicts, to be kept for the next step.
+bool PhysicsWorld::Impl::overlapsFollower(ColliderEntry& t, ColliderEntry& e, btCollisionWorld::ContactResultCallback& bullet) {
+    const btCollisionObject& other = *e.follower;
+    const std::size_t hint = freshVerdicts.size();
+    const ColliderEntry::Verdict* kept = nullptr;
+    if (hint < t.verdicts.size() && t.verdicts[hint].other == &other) {
+        kept = &t.verdicts[hint];   // the bounds meet the same colliders in the same order, mostly
+    } else {
+        auto found = std::find_if(t.verdicts.begin(), t.verdicts.end(), [&](const auto& v) { return v.other == &other; });
+        if (found != t.verdicts.end()) kept = &*found;
+    }
+    bool meets = false;
+    if (kept && kept->moves == t.moves && kept->otherMoves == e.moves) {
+        meets = kept->overlapping;
+    } else {
+        btRigidBody& volume = *t.follower;
+        switch (classifyOverlap(*volume.getCollisionShape(), volume.getWorldTransform(), *other.getCollisionShape(),
+                                other.getWorldTransform())) {
+            case Overlap::Apart: meets = false; break;
+            case Overlap::Overlapping: meets = true; break;
+            case Overlap::Unsure: {
+                dynamics.contactPairTest(&volume, e.follower.get(), bullet);
+                meets = std::find(overlapping.begin(), overlapping.end(), &e) != overlapping.end();
+                break;
+            }
+        }
+    }
+    freshVerdicts.push_back({&other, t.moves, e.moves, meets});
+    return meets;
+}
+
 void PhysicsWorld::Impl::detectTriggers() {
     std::vector<TriggerPair>& current = currentTriggers;
     current.clear();
-    struct Overlaps : btCollisionWorld::ContactResultCallback {
-        ColliderEntry* trigger;
+    // What meets a trigger volume's bounds, as Bullet's own contact test would walk it.
+    struct Candidates final : btBroadphaseAabbCallback {
+        const btCollisionObject* self = nullptr;
+        std::vector<const btCollisionObject*>& found;
+        explicit Candidates(std::vector<const btCollisionObject*>& into) : found(into) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (object != self) found.push_back(object);
+            return true;
+        }
+    };
+    // Bullet's answer for the pairs left to it.
+    struct Overlaps final : btCollisionWorld::ContactResultCallback {
+        ColliderEntry* trigger = nullptr;
         std::vector<ColliderEntry*>& found;
         explicit Overlaps(std::vector<ColliderEntry*>& into) : found(into) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (object->getUserIndex() != kFollowerTag && object->getUserIndex() != kBodyTag) return false;
-            // Pairs told to ignore each other skip the narrow phase: a zone round a figure would
-            // otherwise measure its overlap with the figure's own parts every step.
-            return trigger->follower->checkCollideWith(object);
-        }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
             if (cp.getDistance() > 0) return 0;
@@ -97,14 +136,43 @@ void PhysicsWorld::Impl::detectTriggers() {
     };
     for (ColliderEntry* each : triggers) {
         ColliderEntry& t = *each;
+        btRigidBody& volume = *t.follower;
         overlapping.clear();
         Overlaps overlaps(overlapping);
         overlaps.trigger = &t;
-        dynamics.contactTest(t.follower.get(), overlaps);
+        triggerCandidates.clear();
+        freshVerdicts.clear();
+        if (t.verdictsGeneration != bulletObjectsGeneration) {
+            t.verdicts.clear();
+            t.verdictsGeneration = bulletObjectsGeneration;
+        }
+        Candidates candidates(triggerCandidates);
+        candidates.self = &volume;
+        btVector3 low, high;
+        volume.getCollisionShape()->getAabb(volume.getWorldTransform(), low, high);
+        dynamics.getBroadphase()->aabbTest(low, high, candidates);
+        for (const btCollisionObject* object : triggerCandidates) {
+            if (object->getUserIndex() != kFollowerTag && object->getUserIndex() != kBodyTag) continue;
+            // Pairs told to ignore each other skip the narrow phase: a zone round a figure would
+            // otherwise measure its overlap with the figure's own parts every step.
+            if (!volume.checkCollideWith(object)) continue;
+            if (object->getUserIndex() == kBodyTag) {
+                dynamics.contactPairTest(&volume, const_cast<btCollisionObject*>(object), overlaps);
+                continue;
+            }
+            // A collider that is not part of a body is a Bullet object of its own: the pairs the loop
+            // below drops are dropped before their narrow phase, which most of them (a fixed volume
+            // on fixed ground) never need.
+            ColliderEntry* e = resolve(object, -1);
+            if (!e || e == &t || !pairCanCount(t, *e)) continue;
+            if (overlapsFollower(t, *e, overlaps) &&
+                std::find(overlapping.begin(), overlapping.end(), e) == overlapping.end())
+                overlapping.push_back(e);
+        }
+        t.verdicts.swap(freshVerdicts);
+        freshVerdicts.clear();
         for (ColliderEntry* e : overlapping) {
-            if (!e->built() || isIgnored(t, *e)) continue;
-            if (!movable(t) && !movable(*e)) continue;
-            if (related(t.collider->object(), e->collider->object())) continue;
+            if (!pairCanCount(t, *e)) continue;
             bool tFirst = t.sequence < e->sequence;
             current.push_back({pairKey(t.sequence, e->sequence), tFirst ? t.collider : e->collider,
                                tFirst ? e->collider : t.collider});
@@ -115,13 +183,17 @@ void PhysicsWorld::Impl::detectTriggers() {
     std::sort(current.begin(), current.end(), byKey);
     current.erase(std::unique(current.begin(), current.end(), [](const auto& a, const auto& b) { return a.key == b.key; }),
                   current.end());
-    auto isIn = [&](const std::vector<TriggerPair>& pairs, const TriggerPair& p) {
-        return std::binary_search(pairs.begin(), pairs.end(), p, byKey);
+    // Both lists are sorted by key: one walk of each against the other.
+    auto queueMissing = [&](const std::vector<TriggerPair>& pairs, const std::vector<TriggerPair>& in,
+                            PendingEvent::Kind kind) {
+        auto at = in.begin();
+        for (const TriggerPair& p : pairs) {
+            while (at != in.end() && at->key < p.key) ++at;
+            if (at == in.end() || p.key < at->key) queueTrigger(kind, p.first, p.second);
+        }
     };
-    for (const TriggerPair& p : triggerPairs)
-        if (!isIn(current, p)) queueTrigger(PendingEvent::Kind::TriggerExit, p.first, p.second);
-    for (const TriggerPair& p : current)
-        if (!isIn(triggerPairs, p)) queueTrigger(PendingEvent::Kind::TriggerEnter, p.first, p.second);
+    queueMissing(triggerPairs, current, PendingEvent::Kind::TriggerExit);
+    queueMissing(current, triggerPairs, PendingEvent::Kind::TriggerEnter);
     triggerPairs.swap(current);
 }
 

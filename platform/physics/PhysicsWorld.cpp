@@ -72,8 +72,12 @@ void PhysicsWorld::fixedStep(World&, float seconds) {
     impl.dynamics.stepSimulation(seconds, 0, seconds);
     impl.vehiclesStepping.assign(impl.vehicles.begin(), impl.vehicles.end());
     for (WheeledVehicle* v : impl.vehiclesStepping) v->afterStep();
-    // Queries between steps need the bounds of what moved.
-    impl.dynamics.updateAabbs();
+    // Queries between steps need the bounds of what moved in the step: the dynamic bodies. Fixed
+    // and kinematic objects were at their poses before it, and the step's own pass over the
+    // bounds took them (walked in Bullet's order, so the broad phase's tree grows as it did).
+    const btCollisionObjectArray& all = impl.dynamics.getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i]->isActive() && !all[i]->isStaticOrKinematicObject()) impl.dynamics.updateSingleAabb(all[i]);
     impl.writeBackBodies();
     impl.refreshTriggerPoses();
     impl.detectTriggers();

@@ -113,10 +113,22 @@ struct ColliderEntry {
     std::unique_ptr<btRigidBody> follower;   // when it is not part of a body
     int part = -1;                           // its child index in the owner's compound, if it is
     bool moved = false;                      // a follower that has moved since it joined
+    std::uint32_t moves = 0;                 // times its follower was moved: its pose's revision
     Pose objectPose;                         // the object pose it was placed at
     Pose pose;                               // world pose of the shape's own frame
 
     bool built() const { return follower || part >= 0; }
+
+    // A trigger volume's answers, overlapping or not, for the fixed colliders its bounds met in
+    // the last step, with the pose revisions of both they were found for: a pair of which neither
+    // moved since has the same answer.
+    struct Verdict {
+        const btCollisionObject* other;
+        std::uint32_t moves, otherMoves;
+        bool overlapping;
+    };
+    std::vector<Verdict> verdicts;
+    std::uint64_t verdictsGeneration = 0;
 };
 
 struct ObjectEntry {
@@ -225,6 +237,11 @@ struct PhysicsWorld::Impl {
     std::vector<WheeledVehicle*> vehiclesStepping;
     std::vector<TriggerPair> currentTriggers;
     std::vector<ColliderEntry*> overlapping;
+    std::vector<const btCollisionObject*> triggerCandidates;
+    std::vector<ColliderEntry::Verdict> freshVerdicts;
+    // Changes whenever a Bullet object of a collider is made or taken away, so that no trigger's
+    // kept verdict outlives the object (or the shape) it was found for.
+    std::uint64_t bulletObjectsGeneration = 1;
     std::vector<PairKey> currentContacts;
     std::vector<FreshContact> freshTouches;
     std::vector<Ref<Component>> receivers;
@@ -321,6 +338,13 @@ struct PhysicsWorld::Impl {
         return false;
     }
 
+    // Whether an overlap of trigger volume `t` with `e` would be a pair of the trigger pass: one
+    // of them can move (two fixed colliders never meet anew) and neither is the other's ancestor.
+    bool pairCanCount(const ColliderEntry& t, const ColliderEntry& e) const {
+        if (!e.built() || (!movable(t) && !movable(e))) return false;
+        return !related(t.collider->object(), e.collider->object()) && !isIgnored(t, e);
+    }
+
     // The world pose of a collider's own frame: its object's pose, moved to its centre and, for a
     // capsule, turned so that its axis is y.
     static Pose shapePose(const Pose& object, const ScaledShape& s) {
@@ -408,6 +432,7 @@ struct PhysicsWorld::Impl {
     void refreshTriggerPoses();
 
     void detectTriggers();
+    bool overlapsFollower(ColliderEntry& t, ColliderEntry& e, btCollisionWorld::ContactResultCallback& bullet);
 
     void detectContacts();
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "tests/platform/core/Recorder.h"
@@ -246,6 +248,67 @@ TEST_F(Lifecycle, AComponentAddedAtRunTimeIsCreatedAndActivatedAtOnce) {
     journal.clear();
     o.addComponent<Recorder>();
     EXPECT_EQ(journal, (Journal{"Late:create", "Late:activate"}));
+}
+
+// Runs `during` in its frame step, before the objects after it in the hierarchy are stepped.
+class Switcher : public Component {
+public:
+    std::function<void()> during;
+    static void describe(TypeBuilder<Switcher>& type) { type.named("Switcher"); }
+
+protected:
+    void onFrame() override {
+        if (during) during();
+    }
+};
+
+// Notes its frame and late frame steps.
+class Stepped : public Component {
+public:
+    static inline Journal* journal = nullptr;
+    static void describe(TypeBuilder<Stepped>& type) { type.named("Stepped"); }
+
+protected:
+    void onFrame() override { journal->push_back(object().name() + ":frame"); }
+    void onLateFrame() override { journal->push_back(object().name() + ":late"); }
+};
+
+// A pass over a step list calls the components that were live as it began and still are when it
+// reaches them: one switched on by an earlier step waits for the next pass (here, the late frame
+// step of the same frame), one switched off and on again before its turn keeps it.
+TEST_F(Lifecycle, AComponentSwitchedDuringAFrameStepJoinsFromTheNextPassOn) {
+    struct Case {
+        const char* name;
+        bool activeBefore;
+        std::vector<bool> switches;   // what the earlier step sets it to, in order
+        Journal expected;             // this frame, then the next
+    };
+    const Case cases[] = {
+        {"switched on", false, {true}, {"Flash:late", "Flash:frame", "Flash:late"}},
+        {"switched off", true, {false}, {}},
+        {"switched off and on again", true, {false, true}, {"Flash:frame", "Flash:late", "Flash:frame", "Flash:late"}},
+        {"switched on and off again", false, {true, false}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Stepped::journal = &journal;
+        Switcher& switcher = w.createObject("Gun").addComponent<Switcher>();
+        SceneObject& flash = w.createObject("Flash");
+        flash.addComponent<Stepped>();
+        w.step(1.0 / 60);   // both started and in the lists
+        flash.setActive(c.activeBefore);
+        w.step(1.0 / 60);
+        switcher.during = [&] {
+            for (bool on : c.switches) flash.setActive(on);
+        };
+        journal.clear();
+        w.step(1.0 / 60);
+        switcher.during = nullptr;
+        w.step(1.0 / 60);
+        EXPECT_EQ(journal, c.expected);
+        Stepped::journal = nullptr;
+    }
 }
 
 }  // namespace
