@@ -26,8 +26,11 @@ void PlayerDetector::onStart() {
     auto* physics = world().service<PhysicsWorld>();
     if (!physics || !_parent) return;
     for (Component* c : object().components())
-        if (auto* zone = dynamic_cast<Collider*>(c); zone && zone->isTrigger)
+        if (auto* zone = dynamic_cast<Collider*>(c); zone && zone->isTrigger) {
             ignoreOwnParts(*physics, *zone, _parent->object());
+            // Only the player sets the zone off, so it need not look at anything else it passes.
+            zone->hearsOnlyTag = "Player";
+        }
 }
 
 void PlayerDetector::onTriggerEnter(Collider& other) {

@@ -96,7 +96,8 @@ void Collider::describe(TypeBuilder<Collider>& type) {
     type.named("Collider")
         .field("isTrigger", &Collider::isTrigger)
         .field("center", &Collider::center)
-        .field("layer", &Collider::layer);
+        .field("layer", &Collider::layer)
+        .field("hearsOnlyTag", &Collider::hearsOnlyTag);
 }
 
 }  // namespace zandor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -38,6 +39,10 @@ public:
     bool isTrigger = false;
     Vec3 center;     // local offset of the shape from the object's origin (m, unscaled)
     int layer = 0;   // [0, 31]; ray casts and overlaps choose layers by mask
+    // A trigger volume with a tag here reports only the colliders whose object carries that tag
+    // (to all its listeners), and the others cost it no overlap test: a guard's zone that only the
+    // player can set off need not measure itself against every crate and wall it passes.
+    std::string hearsOnlyTag;
 
     virtual ColliderShape shape() const = 0;
 

@@ -338,10 +338,21 @@ struct PhysicsWorld::Impl {
         return false;
     }
 
+    // Whether trigger volume `t` looks at `e` at all (Collider::hearsOnlyTag), and, when `e` is a
+    // trigger volume too, whether `e` looks at `t`.
+    static bool hear(const ColliderEntry& t, const ColliderEntry& e) {
+        auto hears = [](const ColliderEntry& volume, const ColliderEntry& other) {
+            const std::string& only = volume.collider->hearsOnlyTag;
+            return only.empty() || other.collider->object().tag() == only;
+        };
+        return hears(t, e) && (!e.trigger || hears(e, t));
+    }
+
     // Whether an overlap of trigger volume `t` with `e` would be a pair of the trigger pass: one
-    // of them can move (two fixed colliders never meet anew) and neither is the other's ancestor.
+    // of them can move (two fixed colliders never meet anew), each hears the other, and neither
+    // is the other's ancestor.
     bool pairCanCount(const ColliderEntry& t, const ColliderEntry& e) const {
-        if (!e.built() || (!movable(t) && !movable(e))) return false;
+        if (!e.built() || (!movable(t) && !movable(e)) || !hear(t, e)) return false;
         return !related(t.collider->object(), e.collider->object()) && !isIgnored(t, e);
     }
 

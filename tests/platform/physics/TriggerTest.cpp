@@ -124,6 +124,24 @@ TEST(TriggerVolumes, ReportEnterAndExitOncePerPairToBothSides) {
              visit(s, probe);
          },
          {"Zone<Visitor:enter", "Visitor<Zone:enter"}},
+        {"a zone that hears only the player: a ball falls through unheard, the player walks in",
+         [](PhysicsScene& s) {
+             zone(s).hearsOnlyTag = "Player";
+             fallingBall(s, {0, 10, 0});
+             s.steps(100);
+             BoxCollider& v = visitor(s);
+             v.object().setTag("Player");
+             visit(s, v);
+         },
+         {"Zone<Visitor:enter", "Visitor<Zone:enter"}},
+        {"a trigger passing through a zone that hears only the player: neither side hears the other",
+         [](PhysicsScene& s) {
+             zone(s).hearsOnlyTag = "Player";
+             BoxCollider& probe = visitor(s);
+             probe.isTrigger = true;
+             visit(s, probe);
+         },
+         {}},
     };
     for (const TriggerCase& c : cases) {
         SCOPED_TRACE(c.name);
