@@ -21,8 +21,8 @@ constexpr float kResizeStep = 1.1f;   // one press of - or +
 
 constexpr Color kBox{0.3f, 0.6f, 1, 0.3f};
 constexpr Color kSelectedBox{1, 0.8f, 0.2f, 0.45f};
-constexpr Color kToolbarButton{0.15f, 0.45f, 0.2f, 1};
-constexpr Color kToolbarOther{0.25f, 0.25f, 0.25f, 1};
+constexpr Color kToolbarButton = kOptionsFill;
+constexpr Color kToolbarOther = kOptionsControl;
 
 RectLayout& place(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size) {
     RectLayout& layout = object.addComponent<RectLayout>();

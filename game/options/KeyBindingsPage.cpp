@@ -28,11 +28,8 @@ constexpr int kLinesPerColumn = 9;
 constexpr float kColumnWidth = 600;
 
 constexpr Color kBackground{0.05f, 0.07f, 0.1f, 1};
-constexpr Color kControl{0.25f, 0.25f, 0.25f, 1};
 constexpr Color kFixed{0.12f, 0.12f, 0.12f, 1};
 constexpr Color kListening{0.6f, 0.45f, 0.1f, 1};
-constexpr Color kFill{0.15f, 0.45f, 0.2f, 1};
-constexpr Color kValue{1, 0.8f, 0.2f, 1};
 
 constexpr OptionText kTitle{"Keys and buttons", "按键设置"};
 constexpr OptionText kBack{"Back", "返回"};
@@ -91,7 +88,7 @@ void KeyBindingsPage::build() {
     auto button = [&](const char* name, float x, const OptionText& text, void (KeyBindingsPage::*call)()) {
         SceneObject& object = world().createObject(name, &page);
         placeRect(object, {1, 1}, {1, 1}, {x, -60}, {180, 64});
-        addBackdrop(object, kFill);
+        addBackdrop(object, kOptionsFill);
         object.addComponent<Button>().addClickListener([this, call] { (this->*call)(); });
         m_labels.push_back(&addLabel(world(), object, 28, TextAlignment::MiddleCenter));
         m_labelTexts.push_back(text);
@@ -104,7 +101,7 @@ void KeyBindingsPage::build() {
 
     SceneObject& message = world().createObject("Message", &page);
     placeRect(message, {0.5f, 0}, {0.5f, 0}, {0, 40}, {1200, 44});
-    m_message = &addLabel(world(), message, 24, TextAlignment::MiddleCenter, kValue);
+    m_message = &addLabel(world(), message, 24, TextAlignment::MiddleCenter, kOptionsValue);
     page.setActive(false);
 }
 
@@ -126,10 +123,10 @@ void KeyBindingsPage::buildLine(SceneObject& page, int index) {
                     Ref<Image>& back) {
         SceneObject& object = world().createObject(cellName, &line);
         placeRect(object, {from, 0.05f}, {to, 0.95f}, {0, 0}, {0, 0});
-        back = &addBackdrop(object, kControl);
+        back = &addBackdrop(object, kOptionsControl);
         object.addComponent<Button>().addClickListener(
             [this, index, columnIndex] { Listen(index, columnIndex); });
-        text = &addLabel(world(), object, 22, TextAlignment::MiddleCenter, kValue);
+        text = &addLabel(world(), object, 22, TextAlignment::MiddleCenter, kOptionsValue);
     };
     cell("Key", 0.44f, 0.71f, 0, entry.key, entry.keyBack);
     cell("Gamepad", 0.73f, 1, 1, entry.gamepad, entry.gamepadBack);
@@ -182,7 +179,7 @@ void KeyBindingsPage::refresh() {
             if (text) text->text = bindingDisplayName(m_bindings.binding(index, column));
             const bool shown = m_listening == index && m_column == static_cast<int>(column);
             if (back)
-                back->color = shown ? kListening : m_bindings.remappable(index, column) ? kControl : kFixed;
+                back->color = shown ? kListening : m_bindings.remappable(index, column) ? kOptionsControl : kFixed;
         };
         show(line.key.get(), line.keyBack.get(), BindingColumn::Key);
         show(line.gamepad.get(), line.gamepadBack.get(), BindingColumn::Gamepad);

@@ -17,6 +17,12 @@ class World;
 // What the options screens share: the language they are written in and the few shapes they are
 // built of, made in code under the screen's own object.
 
+// The colours every options screen uses: a control's face, a filled part (a slider's bar, the
+// page shown) and a value read out.
+inline constexpr Color kOptionsControl{0.25f, 0.25f, 0.25f, 1};
+inline constexpr Color kOptionsFill{0.15f, 0.45f, 0.2f, 1};
+inline constexpr Color kOptionsValue{1, 0.8f, 0.2f, 1};
+
 // True in the domestic market, whose screens are written in Chinese.
 bool chineseScreens();
 // The text in the screens' language; the English one where no Chinese is given.

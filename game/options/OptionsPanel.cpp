@@ -31,11 +31,8 @@ constexpr float kOneColumnWidth = 900;
 constexpr float kTwoColumnWidth = 600;
 
 constexpr Color kBackground{0.05f, 0.07f, 0.1f, 0.97f};
-constexpr Color kTabShown{0.15f, 0.45f, 0.2f, 1};
-constexpr Color kTabHidden{0.25f, 0.25f, 0.25f, 1};
-constexpr Color kControl{0.25f, 0.25f, 0.25f, 1};
-constexpr Color kFill{0.15f, 0.45f, 0.2f, 1};
-constexpr Color kValue{1, 0.8f, 0.2f, 1};
+constexpr Color kTabShown = kOptionsFill;
+constexpr Color kTabHidden = kOptionsControl;
 constexpr Color kUnavailable{0.15f, 0.15f, 0.15f, 1};
 
 constexpr OptionText kOn{"On", "开"};
@@ -136,10 +133,10 @@ void OptionsPanel::buildRow(SceneObject& page, const OptionSpec& spec, int slot,
     if (spec.kind == OptionKind::Slider) {
         SceneObject& bar = world().createObject("Slider", &rowObject);
         placeRect(bar, {0.42f, 0.5f}, {0.84f, 0.5f}, {0, 0}, {0, 24});
-        addBackdrop(bar, kControl);
+        addBackdrop(bar, kOptionsControl);
         SceneObject& fill = world().createObject("Fill", &bar);
         RectLayout& fillRect = placeRect(fill, {0, 0}, {0, 1}, {0, 0}, {0, 0});
-        addBackdrop(fill, kFill).setTakesPointer(false);
+        addBackdrop(fill, kOptionsFill).setTakesPointer(false);
         SceneObject& handle = world().createObject("Handle", &bar);
         RectLayout& handleRect = placeRect(handle, {0, 0.5f}, {0, 0.5f}, {0, 0}, {24, 44});
         addBackdrop(handle, Color::white()).setTakesPointer(false);
@@ -151,24 +148,24 @@ void OptionsPanel::buildRow(SceneObject& page, const OptionSpec& spec, int slot,
         slider.addValueChangedListener([this, rowSlot](float value) { changed(*rowSlot, value); });
         row.slider = &slider;
         SceneObject& figure = world().createObject("Value", &rowObject);
-        Text& value = addLabel(world(), figure, 26, TextAlignment::MiddleRight, kValue);
+        Text& value = addLabel(world(), figure, 26, TextAlignment::MiddleRight, kOptionsValue);
         placeRect(figure, {0.85f, 0}, {1, 1}, {0, 0}, {0, 0});
         row.value = &value;
     } else {
         SceneObject& buttonObject = world().createObject("Button", &rowObject);
         placeRect(buttonObject, {0.42f, 0.1f}, {1, 0.9f}, {0, 0}, {0, 0});
-        addBackdrop(buttonObject, kControl);
+        addBackdrop(buttonObject, kOptionsControl);
         Button& button = buttonObject.addComponent<Button>();
         button.addClickListener([this, rowSlot] { clicked(*rowSlot); });
         row.button = &button;
-        row.value = &addLabel(world(), buttonObject, 26, TextAlignment::MiddleCenter, kValue);
+        row.value = &addLabel(world(), buttonObject, 26, TextAlignment::MiddleCenter, kOptionsValue);
     }
 }
 
 void OptionsPanel::buildDoneButton() {
     SceneObject& done = world().createObject("Done", &object());
     placeRect(done, {1, 1}, {1, 1}, {-110, -kTabTop}, {180, 64});
-    addBackdrop(done, kFill);
+    addBackdrop(done, kOptionsFill);
     done.addComponent<Button>().addClickListener([this] { Close(); });
     m_labels.push_back(&addLabel(world(), done, 28, TextAlignment::MiddleCenter));
     m_labelTexts.push_back(kDone);
@@ -225,7 +222,7 @@ void OptionsPanel::showRow(Row& row) {
         text->text = usable ? optionValueText(*row.spec, value, chinese) : std::string(pick(row.spec->unavailable, chinese));
     if (Button* button = row.button.get()) {
         button->setInteractable(usable);
-        if (auto* image = button->object().getComponent<Image>()) image->color = usable ? kControl : kUnavailable;
+        if (auto* image = button->object().getComponent<Image>()) image->color = usable ? kOptionsControl : kUnavailable;
     }
 }
 
