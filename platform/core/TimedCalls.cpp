@@ -19,6 +19,10 @@ void TimedCallQueue::push(Call call) {
 
 void TimedCallQueue::schedule(HandleId owner, std::string_view method, double due, double interval) {
     push(Call{due, m_nextOrder++, owner, std::string(method), interval});
+    // Room for running it is made now, while scheduling allocates anyway, so that the frame it
+    // falls due in allocates nothing.
+    if (m_running.capacity() < m_calls.size()) m_running.reserve(m_calls.capacity());
+    if (m_calling.capacity() < method.size()) m_calling.reserve(method.size());
 }
 
 void TimedCallQueue::cancel(HandleId owner, std::string_view method) {

@@ -227,8 +227,9 @@ TEST_F(DesktopGl, AWholeSteadyFrameOfTheGameSceneAllocatesNothing) {
     const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
     game.input().setScreenSize(size.width, size.height);
 
+    // Past 3 s, so that the timed call handing out the bought weapons falls due among the counted frames.
     long long steady = 0;
-    for (int frame = 0; frame < 180; ++frame) {
+    for (int frame = 0; frame < 240; ++frame) {
         preferences().setFloat("opt.renderScale", frame % 2 == 0 ? 100.0f : 50.0f);
         const long long before = t_allocations;
         pumpEvents();
@@ -250,7 +251,7 @@ TEST_F(DesktopGl, AWholeSteadyFrameOfTheGameSceneAllocatesNothing) {
     ASSERT_TRUE(list.hasCamera);
     ASSERT_GT(list.opaque.size(), 20u) << "the level and its figures are there to draw";
     ASSERT_TRUE(game.world().find<Model>()) << "composite models are part of what is drawn";
-    EXPECT_EQ(steady, 0) << "allocations in 120 steady frames";
+    EXPECT_EQ(steady, 0) << "allocations in 180 steady frames";
 }
 
 // With subtitles on, lines coming and going in steady play (the same two, already drawn once
