@@ -18,6 +18,7 @@
 #include "app/replay/ReplayPlayer.h"
 #include "app/replay/ReplayRecorder.h"
 #include "app/replay/StateHash.h"
+#include "game/options/OptionsPanel.h"
 #include "platform/core/Log.h"
 #include "platform/host/StandInHost.h"
 #include "platform/data/Resources.h"
@@ -230,6 +231,8 @@ bool DesktopGame::handleFrontEndKey(const SDL_Event& e) {
     }
     if (key == SDLK_F12) m_screenshotPending = true;
     if (fullscreen) m_graphics.switchFullscreen();
+    if (key == SDLK_F3 || key == SDLK_F4 || fullscreen)
+        m_game->world().forEach<OptionsPanel>([](OptionsPanel& panel) { panel.refresh(); });
     return true;
 }
 

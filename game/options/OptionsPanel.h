@@ -28,6 +28,9 @@ public:
     void Close();
     void ShowPage(int index);
     int shownPage() const { return m_shownPage; }
+    // Reads every row again from the store, for keys written while the panel is open by something
+    // else than its rows (the desktop's own keys for shadows, the overlay and fullscreen).
+    void refresh();
 
     static void describe(TypeBuilder<OptionsPanel>& type);
 
@@ -51,7 +54,6 @@ private:
     void buildPage(std::string_view page, int index);
     void buildRow(SceneObject& page, const OptionSpec& spec, int slot, int columns);
     void buildDoneButton();
-    void refresh();
     void refreshTexts();
     void showRow(Row& row);
     void changed(Row& row, float value);
