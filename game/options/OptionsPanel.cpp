@@ -132,7 +132,8 @@ void OptionsPanel::buildRow(SceneObject& page, const OptionSpec& spec, int slot,
     Row* rowSlot = &row;   // m_rows was reserved for the whole table, so this stays put
     if (spec.kind == OptionKind::Slider) {
         SceneObject& bar = world().createObject("Slider", &rowObject);
-        placeRect(bar, {0.42f, 0.5f}, {0.84f, 0.5f}, {0, 0}, {0, 24});
+        // Ends short of the figure by more than half the handle, which stands out past a full bar.
+        placeRect(bar, {0.42f, 0.5f}, {0.80f, 0.5f}, {0, 0}, {0, 24});
         addBackdrop(bar, kOptionsControl);
         SceneObject& fill = world().createObject("Fill", &bar);
         RectLayout& fillRect = placeRect(fill, {0, 0}, {0, 1}, {0, 0}, {0, 0});
