@@ -43,7 +43,7 @@ ReplayRecorder::ReplayRecorder(Game& game, const ReplayHeader& start, std::size_
     m_file.reserve(kFileBufferBytes);
     m_kept.reserve(m_keptBound);
     m_start = headerNow(start.startScene);
-    startSegment(m_start);
+    keepFrom(m_start);
     m_game.input().setObserver(this);
     m_game.ui().setObserver(this);
     m_game.setPlayTap(this);
@@ -75,7 +75,7 @@ ReplayHeader ReplayRecorder::headerNow(const std::string& scene) const {
     return header;
 }
 
-void ReplayRecorder::startSegment(const ReplayHeader& header) {
+void ReplayRecorder::keepFrom(const ReplayHeader& header) {
     m_kept.clear();
     replay_encoding::header(m_kept, header);
     m_keptFrames = 0;
@@ -201,7 +201,7 @@ void ReplayRecorder::endOfFrame(World& world) {
     // from here. A run too long to keep starts again from here, with the store as it is now.
     m_firstRoot = first;
     if (m_keptWholeRun) m_lastLoadFrame = m_keptFrames;
-    else startSegment(headerNow(world.activeSceneName()));
+    else keepFrom(headerNow(world.activeSceneName()));
     if (m_out && !flushFile()) Log::write("Replay: " + m_outPath.string() + " could not be written whole");
 }
 

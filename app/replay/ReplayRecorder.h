@@ -62,7 +62,7 @@ public:
 
 private:
     ReplayHeader headerNow(const std::string& scene) const;
-    void startSegment(const ReplayHeader& header);
+    void keepFrom(const ReplayHeader& header);   // what is kept starts again with this header
     void keep();   // the scratch record, to the file and to what is kept
     void keepInMemoryOnly();
     void dropKept();
