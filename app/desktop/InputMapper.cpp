@@ -21,10 +21,6 @@ constexpr float kMinDeadZone = 20, kMaxDeadZone = 50;
 constexpr float kMinLookSpeed = 25, kMaxLookSpeed = 300;
 constexpr float kTriggerDown = 0.5f, kTriggerUp = 0.3f;  // apart, so a trigger held near one does not chatter
 
-float clampedSetting(float value, float missing, float low, float high) {
-    return std::isfinite(value) ? std::clamp(value, low, high) : missing;
-}
-
 }  // namespace
 
 void InputMapper::setBindings(std::vector<ControlBinding> shipped) {
@@ -45,10 +41,8 @@ void InputMapper::layPlayerBindings() {
 
 void InputMapper::followPlayerSettings() {
     // Two lookups a frame; the stored table is read again only when it was stored anew.
-    m_stickDeadZone = clampedSetting(readKey(OptionKeys::padDeadZone), OptionKeys::padDeadZone.missing, kMinDeadZone,
-                                     kMaxDeadZone) / 100;
-    m_lookSpeedScale = clampedSetting(readKey(OptionKeys::padLookSpeed), OptionKeys::padLookSpeed.missing,
-                                      kMinLookSpeed, kMaxLookSpeed) / 100;
+    m_stickDeadZone = readKeyWithin(OptionKeys::padDeadZone, kMinDeadZone, kMaxDeadZone) / 100;
+    m_lookSpeedScale = readKeyWithin(OptionKeys::padLookSpeed, kMinLookSpeed, kMaxLookSpeed) / 100;
     if (m_overridesVersion != bindingOverridesVersion()) layPlayerBindings();
 }
 

@@ -149,6 +149,12 @@ void LevelPause::updateSliderValue(float value) {
         reportAbsent(world(), "LookController", "setSensitivity(" + shortestText(value) + ")");
 }
 
+void LevelPause::showStoredSensitivity() {
+    currentSen = readKey(ProgressKeys::SensAim);
+    if (Slider* slider = SenSlider.get()) slider->setValueWithoutNotify(currentSen);
+    showSensitivity();
+}
+
 void LevelPause::showSensitivity() {
     if (Text* text = senTxt.get()) text->text = oneDecimalText(currentSen);
 }

@@ -68,8 +68,8 @@ public:
 };
 
 // The pause panel: marks a running game as paused and offers the look sensitivity, stored in
-// "SensAim". The slider is left where the scene or the player put it; the stored value reaches
-// the look controller only when the slider moves.
+// "SensAim". Opening it leaves the slider where the scene or the player put it; the look
+// controller takes the stored value at level start (LookSettings) and whenever the slider moves.
 class LevelPause final : public Component {
 public:
     Ref<LookController> mouseLook;   // found on every opening
@@ -78,6 +78,8 @@ public:
     float currentSen = 0;
 
     void updateSliderValue(float value);
+    // The stored value on the slider and its figure, when the options pages changed it.
+    void showStoredSensitivity();
 
     static void describe(TypeBuilder<LevelPause>& type);
 

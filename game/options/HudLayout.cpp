@@ -23,11 +23,8 @@ constexpr std::size_t kMaxStoredControls = 64;
 constexpr std::size_t kMaxNameLength = 64;
 constexpr Color kEditorShade{0, 0, 0, 0.35f};
 
-// A stored percent, within its row's range; a value that is not a number reads as the missing one.
-float storedPercent(const PrefKey<float>& key, float low, float high) {
-    const float value = readKey(key);
-    return std::isfinite(value) ? std::clamp(value, low, high) / 100 : key.missing / 100;
-}
+// A stored percent as a fraction, within its row's range.
+float storedPercent(const PrefKey<float>& key, float low, float high) { return readKeyWithin(key, low, high) / 100; }
 
 TextAlignment mirroredAlignment(TextAlignment alignment) {
     switch (alignment) {

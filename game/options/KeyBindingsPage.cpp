@@ -164,6 +164,7 @@ void KeyBindingsPage::Open() {
 }
 
 void KeyBindingsPage::Close() {
+    if (clickOfTheHeardButton()) return;
     m_listening = -1;
     m_wasOpen = false;
     if (SceneObject* page = m_page.get()) page->setActive(false);
@@ -194,6 +195,7 @@ void KeyBindingsPage::say(const OptionText& text, const std::string& first, cons
 // --- listening -----------------------------------------------------------------------------------
 
 void KeyBindingsPage::Listen(int action, int column) {
+    if (clickOfTheHeardButton()) return;
     if (action < 0 || action >= static_cast<int>(remapActions().size()) || (column != 0 && column != 1)) {
         Log::write(object().path() + ": no line " + std::to_string(action) + ", column " +
                    std::to_string(column));
@@ -268,7 +270,18 @@ void KeyBindingsPage::listenFor() {
     if (m_listening >= 0) trigger(pad.rightTrigger, m_rightTriggerHeld, "right trigger");
 }
 
+// A mouse button pressed as the new binding also pressed whatever the pointer was over, and its
+// release clicks it: that click is the binding's, not a choice of the player's.
+bool KeyBindingsPage::clickOfTheHeardButton() {
+    if (m_heardMouseButton.empty()) return false;
+    const Input* input = world().service<Input>();
+    if (input && (input->key(m_heardMouseButton) || input->keyUp(m_heardMouseButton))) return true;
+    m_heardMouseButton.clear();
+    return false;
+}
+
 void KeyBindingsPage::heard(const std::string& name) {
+    if (name.starts_with("mouse ")) m_heardMouseButton = name;
     const int action = m_listening;
     const BindingColumn column = m_column == 0 ? BindingColumn::Key : BindingColumn::Gamepad;
     const std::string old = m_bindings.binding(action, column);
@@ -284,6 +297,7 @@ void KeyBindingsPage::heard(const std::string& name) {
 }
 
 void KeyBindingsPage::Reset() {
+    if (clickOfTheHeardButton()) return;
     m_listening = -1;
     m_bindings.reset();
     store();

@@ -50,6 +50,7 @@ private:
              const std::string& third = {});
     void listenFor();
     void heard(const std::string& name);
+    bool clickOfTheHeardButton();
 
     KeyBindings m_bindings;
     Ref<SceneObject> m_page;
@@ -62,6 +63,7 @@ private:
     int m_column = 0;
     bool m_armed = false;  // the frame of the click that started listening has passed
     bool m_leftTriggerHeld = false, m_rightTriggerHeld = false;
+    std::string m_heardMouseButton;  // a mouse button just bound, until it is let go
 };
 
 }  // namespace zandor

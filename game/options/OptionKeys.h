@@ -31,9 +31,15 @@ inline constexpr int kFrameCapChoices[] = {0, 30, 60, 120, -1};
 // --- Controls: the look, the aim button, keys and gamepad.
 // The share of the look sensitivity kept while aiming, in per cent (the look controller's 0.4).
 inline constexpr PrefKey<float> aimSensitivity{"opt.aimSensitivity", 40};
+inline constexpr float kMinAimSensitivity = 10, kMaxAimSensitivity = 150;
 inline constexpr PrefKey<int> invertLook{"opt.invertLook", 0};             // 1: a drag up looks down
-// Degrees, vertical, when not aiming. Missing: the player's camera keeps the scene's own.
+// Degrees, vertical, when not aiming. Missing (its 0 only marks that): the player's camera keeps
+// the scene's own, 60.
 inline constexpr PrefKey<float> fieldOfView{"opt.fieldOfView", 0};
+inline constexpr float kMinFieldOfView = 60, kMaxFieldOfView = 100;
+// The pause panel's look sensitivity ("SensAim") as its slider offers it, 3 when never stored.
+inline constexpr PrefKey<float> lookSensitivity{ProgressKeys::SensAim.name, 3};
+inline constexpr float kMinLookSensitivity = 1, kMaxLookSensitivity = 10;
 inline constexpr PrefKey<int> aimHold{"opt.aimHold", 0};                   // 0: the aim button toggles, 1: aims while held
 // Gamepad sticks: a deflection below this share (per cent) reads as none; above it the stick
 // passes unchanged. 20 is the desktop's own cut-off, so nothing changes until it is raised.

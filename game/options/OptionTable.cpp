@@ -5,8 +5,9 @@
 
 #include "game/options/HudLayout.h"
 #include "game/options/OptionKeys.h"
+#include "game/menus/LevelPanels.h"
+#include "game/player/InputControl.h"
 #include "game/player/LookSettings.h"
-#include "platform/kits/shooter/LookController.h"
 #include "platform/core/World.h"
 
 namespace zandor {
@@ -33,21 +34,21 @@ OptionSpec slider(std::string_view page, std::string_view key, OptionText label,
     return spec;
 }
 
-[[maybe_unused]] OptionSpec toggle(std::string_view page, std::string_view key, OptionText label, int missing = 0) {
+OptionSpec toggle(std::string_view page, std::string_view key, OptionText label, int missing = 0) {
     OptionSpec spec = row(page, key, label, OptionKind::Toggle);
     spec.missing = static_cast<float>(missing);
     return spec;
 }
 
-[[maybe_unused]] OptionSpec choice(std::string_view page, std::string_view key, OptionText label,
-                                   std::vector<OptionText> choices, int missing = 0) {
+OptionSpec choice(std::string_view page, std::string_view key, OptionText label,
+                  std::vector<OptionText> choices, int missing = 0) {
     OptionSpec spec = row(page, key, label, OptionKind::Choice);
     spec.choices = std::move(choices);
     spec.missing = static_cast<float>(missing);
     return spec;
 }
 
-[[maybe_unused]] OptionSpec action(std::string_view page, std::string_view key, OptionText label, std::string_view opens) {
+OptionSpec action(std::string_view page, std::string_view key, OptionText label, std::string_view opens) {
     OptionSpec spec = row(page, key, label, OptionKind::Action);
     spec.opens = opens;
     return spec;
@@ -58,15 +59,21 @@ OptionSpec applying(OptionSpec spec, void (*apply)(World&, float)) {
     return spec;
 }
 
+// The look settings go to the look controller and the player together, as at level start.
+void applyLook(World& world, float /*value*/) { applyLookSettings(world); }
+
 // The look sensitivity is the pause panel's own key: read without being created (a fresh
-// install's first pause still writes its 3.0), and it reaches the look at once, as the pause
-// panel's slider does.
+// install's first pause still writes its 3.0); the pause panel under the options shows it too.
 void applyLookSensitivity(World& world, float value) {
-    if (LookController* look = world.find<LookController>()) look->setSensitivity(value);
+    applyLook(world, value);
+    if (LevelPause* pause = world.find<LevelPause>()) pause->showStoredSensitivity();
+}
+// A change of the aim button's way starts from not aiming: an aim toggled on would otherwise
+// stay on under the hold, until the button is next pressed and let go.
+void applyAimMode(World& world, float) {
+    if (InputControl* input = world.find<InputControl>()) input->zoomHold = false;
 }
 
-// The other look settings go to the look controller and the player together, as at level start.
-void applyLook(World& world, float /*value*/) { applyLookSettings(world); }
 // The touch HUD's rows reach the HUD in the frame they change, so it changes behind the options;
 // it reads the keys itself at level start and in every frame after.
 void applyHudSettings(World& world, float) {
@@ -83,18 +90,22 @@ bool hudInScene(const World& world) { return world.find<HudLayout>() != nullptr;
 std::vector<OptionSpec> makeTable() {
     std::vector<OptionSpec> rows;
     // --- Controls: the look -------------------------------------------------------------------
-    rows.push_back(applying(slider("Controls", ProgressKeys::SensAim.name, {"Look sensitivity", "视角灵敏度"}, 1, 10, 3),
+    rows.push_back(applying(slider("Controls", OptionKeys::lookSensitivity.name, {"Look sensitivity", "视角灵敏度"},
+                                   OptionKeys::kMinLookSensitivity, OptionKeys::kMaxLookSensitivity,
+                                   OptionKeys::lookSensitivity.missing),
                             applyLookSensitivity));
     rows.push_back(applying(slider("Controls", OptionKeys::aimSensitivity.name, {"Sensitivity while aiming", "瞄准时灵敏度"},
-                                   10, 150, OptionKeys::aimSensitivity.missing, OptionFormat::Percent),
+                                   OptionKeys::kMinAimSensitivity, OptionKeys::kMaxAimSensitivity,
+                                   OptionKeys::aimSensitivity.missing, OptionFormat::Percent),
                             applyLook));
     rows.push_back(applying(toggle("Controls", OptionKeys::invertLook.name, {"Invert vertical look", "反转垂直视角"}), applyLook));
     // The game scene's camera has 60 degrees, which the row shows while the key is missing.
-    rows.push_back(applying(slider("Controls", OptionKeys::fieldOfView.name, {"Field of view", "视野"}, 60, 100, 60,
-                                   OptionFormat::Degrees),
+    rows.push_back(applying(slider("Controls", OptionKeys::fieldOfView.name, {"Field of view", "视野"},
+                                   OptionKeys::kMinFieldOfView, OptionKeys::kMaxFieldOfView, 60, OptionFormat::Degrees),
                             applyLook));
-    rows.push_back(choice("Controls", OptionKeys::aimHold.name, {"Aim button", "瞄准按钮"},
-                          {{"Toggle", "切换"}, {"Hold", "按住"}}));
+    rows.push_back(applying(choice("Controls", OptionKeys::aimHold.name, {"Aim button", "瞄准按钮"},
+                                   {{"Toggle", "切换"}, {"Hold", "按住"}}),
+                            applyAimMode));
     // --- Controls: the touch HUD --------------------------------------------------------------
     rows.push_back(applying(slider("Controls", OptionKeys::hudScale.name, {"HUD size", "按键大小"}, 75, 150,
                                    OptionKeys::hudScale.missing, OptionFormat::Percent),
@@ -118,7 +129,6 @@ std::vector<OptionSpec> makeTable() {
     rows.push_back(slider("Controls", OptionKeys::padLookSpeed.name, {"Gamepad look speed", "手柄视角速度"}, 25, 300,
                           OptionKeys::padLookSpeed.missing, OptionFormat::Percent));
     rows.push_back(action("Controls", "opt.keyBindings", {"Keys and buttons", "按键设置"}, "KeyBindings"));
-    // --- Controls: accessibility --------------------------------------------------------------
     // --- Graphics -----------------------------------------------------------------------------
     // The desktop applies these each frame (app/desktop/GraphicsSettings); elsewhere they are
     // only stored. The frame cap's choices follow OptionKeys::kFrameCapChoices.
@@ -133,7 +143,7 @@ std::vector<OptionSpec> makeTable() {
     rows.push_back(toggle("Graphics", OptionKeys::shadows.name, {"Shadows", "阴影"}, OptionKeys::shadows.missing));
     rows.push_back(toggle("Graphics", OptionKeys::frameOverlay.name, {"Frame-time overlay", "帧时间显示"},
                           OptionKeys::frameOverlay.missing));
-    // --- Graphics: accessibility --------------------------------------------------------------
+    // --- Accessibility ------------------------------------------------------------------------
     // On a page of their own, so that they are there on every platform.
     rows.push_back(toggle("Accessibility", OptionKeys::subtitles.name, {"Subtitles", "字幕"}));
     rows.push_back(choice("Accessibility", OptionKeys::hudPalette.name, {"HUD colours", "界面颜色"},

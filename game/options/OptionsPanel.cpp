@@ -47,7 +47,11 @@ constexpr OptionText kOpen{"Open", "打开"};
 float readOption(const OptionSpec& spec) {
     Preferences& store = preferences();
     switch (spec.kind) {
-        case OptionKind::Slider: return store.getFloat(spec.key, spec.missing);
+        case OptionKind::Slider: {
+            // A store edited by hand shows, and is moved, within the row's range.
+            const float value = store.getFloat(spec.key, spec.missing);
+            return std::isfinite(value) ? std::clamp(value, spec.minValue, spec.maxValue) : spec.missing;
+        }
         case OptionKind::Toggle:
         case OptionKind::Choice: return static_cast<float>(store.getInt(spec.key, static_cast<int>(spec.missing)));
         case OptionKind::Action: return 0;

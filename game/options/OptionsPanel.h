@@ -14,7 +14,6 @@ class Image;
 class RectLayout;
 class Slider;
 class Text;
-struct OptionSpec;
 
 // The options pages: a tab per page of the option table, the rows of the page shown, and a Done
 // button. The pages are built from the table on creation, under the panel's own object (a page

@@ -5,28 +5,20 @@
 #include "platform/kits/shooter/FirstPersonPlayer.h"
 #include "platform/kits/shooter/LookController.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace zandor {
 
-namespace {
-
-constexpr float kMissingSensitivity = 3;  // what the pause panel shows and writes at its first opening
-constexpr float kMinFieldOfView = 60, kMaxFieldOfView = 100;
-
-}  // namespace
-
 void applyLookSettings(World& world) {
+    using namespace OptionKeys;
     if (LookController* look = world.find<LookController>()) {
-        look->setSensitivity(preferences().getFloat(ProgressKeys::SensAim.name, kMissingSensitivity));
-        look->setAimSensitivityFactor(readKey(OptionKeys::aimSensitivity) / 100);
-        look->setInvertVertical(readKey(OptionKeys::invertLook) != 0);
+        look->setSensitivity(readKeyWithin(lookSensitivity, kMinLookSensitivity, kMaxLookSensitivity));
+        look->setAimSensitivityFactor(readKeyWithin(aimSensitivity, kMinAimSensitivity, kMaxAimSensitivity) / 100);
+        look->setInvertVertical(readKey(invertLook) != 0);
     }
-    const float fieldOfView = readKey(OptionKeys::fieldOfView);
     FirstPersonPlayer* player = world.find<FirstPersonPlayer>();
-    if (player && hasKey(OptionKeys::fieldOfView) && std::isfinite(fieldOfView))
-        player->fieldOfView = std::clamp(fieldOfView, kMinFieldOfView, kMaxFieldOfView);
+    if (player && hasKey(fieldOfView) && std::isfinite(readKey(fieldOfView)))
+        player->fieldOfView = readKeyWithin(fieldOfView, kMinFieldOfView, kMaxFieldOfView);
 }
 
 void LookSettings::onFrame() {

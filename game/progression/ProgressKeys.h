@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -65,6 +66,12 @@ inline int readKey(const PrefKey<int>& key) { return preferences().getInt(key.na
 inline float readKey(const PrefKey<float>& key) { return preferences().getFloat(key.name, key.missing); }
 inline std::string readKey(const PrefKey<std::string_view>& key) {
     return preferences().getString(key.name, key.missing);
+}
+// A stored number held to [low, high]; one that is no number at all (a store edited by hand)
+// reads as the key's missing value.
+inline float readKeyWithin(const PrefKey<float>& key, float low, float high) {
+    const float value = readKey(key);
+    return std::isfinite(value) ? std::clamp(value, low, high) : key.missing;
 }
 
 // Sums and differences of stored ints stop at the ends of the int range: a huge stored value
