@@ -1,7 +1,10 @@
 #include "app/Game.h"
 
+#include "app/replay/ReplayFile.h"
 #include "app/replay/StateHash.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -216,6 +219,9 @@ void Game::deliverHostMessages() {
 }
 
 void Game::step(double unscaledSeconds) {
+    // A frame after a stall (a debugger, a hang) counts as the longest a replay holds, so that the
+    // run stays one a replay can play back; game time has its own, shorter cap in the world.
+    unscaledSeconds = std::isfinite(unscaledSeconds) ? std::clamp(unscaledSeconds, 0.0, kMaxReplayFrameSeconds) : 0.0;
     if (m_clock) m_frameRealTime = m_clock();
     if (m_tap) m_tap->frameStarting(unscaledSeconds, m_clock ? std::optional<double>(m_frameRealTime) : std::nullopt);
     deliverHostMessages();

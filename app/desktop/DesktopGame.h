@@ -33,7 +33,7 @@ struct DesktopOptions {
     // When the process started, for the start-to-first-frame figure in the log.
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
     // The run's seed, for its replays; --record FILE writes the whole run there, and F9 saves the
-    // play since the last scene load in `replayFolder`.
+    // run so far in `replayFolder`, shown from the last scene load.
     std::uint64_t seed = 1;
     std::optional<std::filesystem::path> recordFile;
     std::filesystem::path replayFolder = ".";

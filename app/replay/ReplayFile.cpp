@@ -1,6 +1,7 @@
 #include "app/replay/ReplayFile.h"
 
 #include <algorithm>
+#include <limits>
 #include <bit>
 #include <cstring>
 #include <fstream>
@@ -109,8 +110,9 @@ void readHeader(Reader& in, ReplayHeader& h) {
     if (market > 2) in.fail("the market " + std::to_string(market) + " is unknown");
     if (market == 1) s.market = HostMarket::International;
     if (market == 2) s.market = HostMarket::Domestic;
-    s.adLevel = in.ranged("the ad level", 0, 1'000'000);
-    s.languageCode = in.ranged("the language code", 0, 1'000'000);
+    // Whatever the command line takes.
+    s.adLevel = in.ranged("the ad level", 0, std::numeric_limits<int>::max());
+    s.languageCode = in.ranged("the language code", 0, std::numeric_limits<int>::max());
     s.privacyPolicyUrl = ownedText(in, kMaxReplayText, "the privacy page");
     s.moreGamesUrl = ownedText(in, kMaxReplayText, "the more-games page");
     s.adsFail = in.flag("the ads-fail flag");

@@ -109,7 +109,7 @@ std::optional<ReplayFile> openReplay(const std::filesystem::path& path, std::str
     std::optional<ReplayFile> file = readReplayFile(path, error);
     if (file) {
         Random::seed(file->header.seed);
-        if (!Random::setState(file->header.randomState)) {
+        if (!file->header.randomState.empty() && !Random::setState(file->header.randomState)) {
             error = "is damaged: its random state cannot be read";
             file.reset();
         }

@@ -213,8 +213,16 @@ bool ReplayRecorder::finish(std::uint64_t stateHash, std::string& error) {
     const bool flushed = flushFile();
     const bool closed = std::fclose(m_out) == 0;
     m_out = nullptr;
-    if (!flushed || !closed) error = m_outPath.string() + " could not be written whole";
-    return flushed && closed;
+    if (!flushed || !closed) {
+        error = m_outPath.string() + " could not be written whole";
+        return false;
+    }
+    if (bytesRecorded() > kMaxReplayBytes) {
+        error = m_outPath.string() + " holds " + std::to_string(bytesRecorded() / (1024 * 1024)) + " MiB, more than a replay may (" +
+                sizeText(kMaxReplayBytes) + "): it cannot be played back";
+        return false;
+    }
+    return true;
 }
 
 bool ReplayRecorder::save(const std::filesystem::path& file, std::uint64_t stateHash, std::string& error) const {

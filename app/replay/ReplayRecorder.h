@@ -27,7 +27,8 @@ namespace zandor {
 class ReplayRecorder final : public InputObserver, public PlayTap, public WorldSystem {
 public:
     static constexpr std::size_t kFileBufferBytes = 256 * 1024;
-    static constexpr std::size_t kMaxKeptBytes = 8 * 1024 * 1024;
+    // About five hours of play in the window (1.6 KB a second); reserved, so only what is used is resident.
+    static constexpr std::size_t kMaxKeptBytes = 32 * 1024 * 1024;
 
     // Starts hearing the game at once: make it before the first scene load. `start` gives the
     // seed, the start scene and the host; the rest of the header is read from the game.

@@ -20,8 +20,6 @@ void Random::seed(std::uint64_t seed) {
 
 std::uint64_t Random::currentSeed() { return s_seed; }
 
-// 24 random bits make every float step of [0, 1) equally likely and never reach 1, which
-// std::uniform_real_distribution<float> can, through rounding.
 std::string Random::state() {
     std::ostringstream out;
     out << engine();
@@ -37,6 +35,8 @@ bool Random::setState(std::string_view text) {
     return true;
 }
 
+// 24 random bits make every float step of [0, 1) equally likely and never reach 1, which
+// std::uniform_real_distribution<float> can, through rounding.
 float Random::value() { return static_cast<float>(engine()() >> 40) * (1.0f / 16777216.0f); }
 
 float Random::range(float min, float max) {

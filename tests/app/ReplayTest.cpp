@@ -171,6 +171,36 @@ TEST_F(ReplayTest, ATruncatedDamagedOrForeignReplayIsRefusedAndNothingRuns) {
     }
 }
 
+// What the command line takes and what a stalled window feeds (a frame of half a minute) are
+// recorded as replays that play: a recording the reader refuses would be a run lost.
+TEST_F(ReplayTest, ARunAtTheEdgesOfWhatTheGameTakesStillReplays) {
+    const auto hostFile = scratch("host-edges.zrpl");
+    std::string output;
+    ASSERT_EQ(runGame("--headless --frames 30 --ad-level 2000000 --language-code 2147483647 --record '" +
+                          hostFile.string() + "'",
+                      output),
+              0)
+        << output;
+    EXPECT_EQ(replay(hostFile, output), 0) << output;
+
+    Game game(Game::Settings{Game::findContent(std::nullopt), std::nullopt, true});
+    ASSERT_TRUE(game.ready());
+    const auto stallFile = scratch("stall.zrpl");
+    std::string error;
+    {
+        ReplayRecorder recorder(game, ReplayHeader{});
+        ASSERT_TRUE(recorder.recordTo(stallFile, error)) << error;
+        ASSERT_TRUE(game.world().loadScene("MainMenu"));
+        game.step(1.0 / 60);
+        game.step(30.0);
+        game.step(1.0 / 60);
+        ASSERT_TRUE(recorder.finish(game.stateHash(), error)) << error;
+    }
+    std::optional<ReplayFile> stalled = readReplayFile(stallFile, error);
+    ASSERT_TRUE(stalled) << error;
+    EXPECT_EQ(stalled->frames, 3u);
+}
+
 // F9's replay is the run from its start (the store, the generator and the scene it started with),
 // watched from the last scene load; each save is a whole replay of the run up to it.
 TEST(ReplaySaved, F9sReplayIsTheWholeRunWatchedFromTheLastSceneLoad) {
