@@ -278,8 +278,8 @@ bool UiEvents::isPointerDown(int pointerId) const {
 }
 
 void UiEvents::pointerDown(int pointerId, Vec2 position) {
-    tell(InputEvent::Kind::PointerDown, pointerId, position);
     if (!acceptEvent("pointer down", pointerId, position)) return;
+    tell(InputEvent::Kind::PointerDown, pointerId, position);
     if (isPointerDown(pointerId)) {
         Log::write("UiEvents: pointer " + std::to_string(pointerId) + " went down while it was down; released first");
         lift(pointerId, m_pointers[pointerId].position, true);
@@ -306,8 +306,8 @@ void UiEvents::pointerDown(int pointerId, Vec2 position) {
 }
 
 void UiEvents::pointerMove(int pointerId, Vec2 position) {
-    tell(InputEvent::Kind::PointerMove, pointerId, position);
     if (!acceptEvent("pointer move", pointerId, position)) return;
+    tell(InputEvent::Kind::PointerMove, pointerId, position);
     DispatchScope scope(m_dispatching);
     auto [it, fresh] = m_pointers.try_emplace(pointerId);
     if (fresh) {
@@ -334,11 +334,13 @@ void UiEvents::moveTo(PointerState& state, int pointerId, Vec2 position) {
 }
 
 void UiEvents::pointerUp(int pointerId, Vec2 position) {
+    if (!acceptEvent("pointer up", pointerId, position)) return;
     tell(InputEvent::Kind::PointerUp, pointerId, position);
     lift(pointerId, position, true);
 }
 
 void UiEvents::pointerCancel(int pointerId, Vec2 position) {
+    if (!acceptEvent("pointer cancel", pointerId, position)) return;
     tell(InputEvent::Kind::PointerCancel, pointerId, position);
     lift(pointerId, position, false);
 }

@@ -262,7 +262,14 @@ TEST_F(PointerRouting, TouchesOfTheInputServiceAreRoutedByTheirPhase) {
     EXPECT_EQ(journal, (Journal{"Pad:pointerEnter", "Pad:pointerDown", "Pad:pointerUp", "Pad:pointerExit"}));
 }
 
+// What is ignored is not heard either: a recording of the run would feed it back at the top,
+// where it would be taken.
 TEST_F(PointerRouting, BadPointerInputIsLoggedAndIgnored) {
+    struct Heard final : InputObserver {
+        std::vector<int> pointers;
+        void heard(const InputEvent& event) override { pointers.push_back(event.id); }
+    } heard;
+    scene.ui.setObserver(&heard);
     SceneObject& pad = scene.image("Pad", {0, 0, 100, 100});
     PointerRecorder& recorder = recorded(pad);
     recorder.handles = {PointerEventKind::Down};
@@ -284,6 +291,8 @@ TEST_F(PointerRouting, BadPointerInputIsLoggedAndIgnored) {
     EXPECT_TRUE(Log::contains("UiEvents: pointer down of pointer 8 fed from inside a pointer handler; ignored"));
     EXPECT_FALSE(scene.ui.isPointerDown(8));
     EXPECT_TRUE(scene.ui.isPointerDown(7));
+    EXPECT_EQ(heard.pointers, (std::vector<int>{7, 7})) << "the release without a press and the press; not the NaN, not 8";
+    scene.ui.setObserver(nullptr);
 }
 
 }  // namespace
