@@ -68,9 +68,13 @@ void HudEditor::build(HudLayout& layout) {
     const bool chinese = chineseScreens();
     SceneObject& boxes = world().createObject("Boxes", &object());
     boxes.addComponent<RectLayout>().stretchToParent();
-    for (const Ref<RectLayout>& control : layout.controls) {
-        const RectLayout* rect = control.get();
-        if (!rect) continue;   // HudLayout skipped it too, so the indices stay in step
+    for (int i = 0; i < layout.controlCount(); ++i) {
+        const RectLayout* rect = layout.controlRect(i);
+        if (!rect) {   // a box for each control, so that the indices stay in step
+            m_boxes.emplace_back();
+            m_boxImages.emplace_back();
+            continue;
+        }
         SceneObject& box = world().createObject(rect->object().name(), &boxes);
         m_boxes.push_back(&box.addComponent<RectLayout>());
         Image& image = box.addComponent<Image>();
@@ -134,19 +138,18 @@ void HudEditor::resizeSelected(float factor) {
 void HudEditor::followControls() {
     HudLayout* hud = m_layout.get();
     if (!hud) return;
-    std::size_t i = 0;
-    for (const Ref<RectLayout>& control : hud->controls) {
-        const RectLayout* rect = control.get();
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+        RectLayout* box = m_boxes[i].get();
+        if (!box) continue;
+        const RectLayout* rect = hud->controlRect(static_cast<int>(i));
+        // A control gone since the editor was built takes its box with it.
+        box->object().setActive(rect != nullptr);
         if (!rect) continue;
-        if (i >= m_boxes.size()) return;
-        if (RectLayout* box = m_boxes[i].get()) {
-            box->setAnchors(rect->anchorMin(), rect->anchorMax());
-            box->setPivot(rect->pivot());
-            box->setAnchoredPosition(rect->anchoredPosition());
-            box->setSizeDelta(rect->sizeDelta());
-            box->object().transform().localScale = rect->object().transform().localScale;
-        }
-        ++i;
+        box->setAnchors(rect->anchorMin(), rect->anchorMax());
+        box->setPivot(rect->pivot());
+        box->setAnchoredPosition(rect->anchoredPosition());
+        box->setSizeDelta(rect->sizeDelta());
+        box->object().transform().localScale = rect->object().transform().localScale;
     }
 }
 
@@ -154,7 +157,7 @@ int HudEditor::boxAt(Vec2 screenPoint) const {
     // The last control is drawn on top, so it is the one a finger meets.
     for (int i = static_cast<int>(m_boxes.size()) - 1; i >= 0; --i) {
         const RectLayout* box = m_boxes[static_cast<std::size_t>(i)].get();
-        const std::optional<UiRect> rect = box ? box->screenRect() : std::nullopt;
+        const std::optional<UiRect> rect = box && box->object().active() ? box->screenRect() : std::nullopt;
         if (rect && rect->contains(screenPoint)) return i;
     }
     return -1;

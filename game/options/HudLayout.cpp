@@ -149,10 +149,24 @@ HudLayout::Shipped HudLayout::remember(RectLayout& layout) {
 
 void HudLayout::onCreate() {
     for (const Ref<RectLayout>& control : controls) {
-        if (RectLayout* layout = control.get())
-            m_controls.push_back({remember(*layout), {}, 1});
-        else
+        RectLayout* layout = control.get();
+        if (!layout) {
             Log::write(object().path() + ": a HUD control without a rect is left as it is");
+            continue;
+        }
+        // A stored layout names its controls: each needs a name it can hold, and one of its own.
+        const std::string& name = layout->object().name();
+        const bool taken = std::any_of(m_controls.begin(), m_controls.end(), [&](const Control& c) {
+            const RectLayout* other = c.shipped.layout.get();
+            return other && other->object().name() == name;
+        });
+        if (!validName(name) || taken) {
+            Log::write(object().path() + ": the HUD control \"" + name + "\" " +
+                       (taken ? "has the name of another" : "has a name a stored layout cannot hold") +
+                       "; it is left as it is");
+            continue;
+        }
+        m_controls.push_back({remember(*layout), {}, 1});
     }
     for (const Ref<RectLayout>& element : mirrored)
         if (RectLayout* layout = element.get()) m_mirrored.push_back(remember(*layout));
@@ -358,6 +372,10 @@ void HudLayout::setControlSize(int index, float size) {
     place();
 }
 
+const RectLayout* HudLayout::controlRect(int index) const {
+    return index >= 0 && index < controlCount() ? m_controls[static_cast<std::size_t>(index)].shipped.layout.get() : nullptr;
+}
+
 float HudLayout::controlSize(int index) const {
     return index >= 0 && index < controlCount() ? m_controls[static_cast<std::size_t>(index)].size : 1;
 }
@@ -395,22 +413,17 @@ void HudLayout::FinishEditing() {
     if (!m_editing) return;
     m_editing = false;
     // What is kept is what a restart reads back: whole units and whole percent.
-    const std::vector<HudEdit> kept = edits();
     for (Control& control : m_controls) {
-        control.offset = {};
-        control.size = 1;
-        const RectLayout* layout = control.shipped.layout.get();
-        for (const HudEdit& edit : kept)
-            if (layout && layout->object().name() == edit.name) {
-                control.offset = edit.offset;
-                control.size = edit.size;
-            }
+        control.offset = {std::round(control.offset.x), std::round(control.offset.y)};
+        control.size = std::round(control.size * 100) / 100;
     }
     place();
-    const std::string text = formatHudLayout(kept);
+    const std::string text = formatHudLayout(edits());
     Preferences& store = preferences();
-    // Opening the editor and leaving it unchanged writes nothing.
-    if (store.hasKey(m_layoutKey) ? store.getString(m_layoutKey) != text : !text.empty()) store.setString(m_layoutKey, text);
+    // Opening the editor and leaving it unchanged writes nothing; a HUD not yet on a screen has
+    // no screen shape to keep a layout for.
+    if (!m_layoutKey.empty() && (store.hasKey(m_layoutKey) ? store.getString(m_layoutKey) != text : !text.empty()))
+        store.setString(m_layoutKey, text);
     store.flush();
     if (HudEditor* editor = m_editor.get()) editor->object().setActive(false);
     for (std::size_t i = 0; i < hiddenWhileEditing.size() && i < m_hiddenWereActive.size(); ++i)

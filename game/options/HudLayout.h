@@ -75,8 +75,11 @@ public:
     void ResetLayout();     // every control back to its shipped place and size
     bool editing() const { return m_editing; }
 
-    // The edit mode's operations, on the index of a control in `controls`.
+    // The edit mode's operations, on the index of a control the layout took from `controls` (a
+    // control without a rect, or with a name a stored layout cannot hold, is left out).
     int controlCount() const { return static_cast<int>(m_controls.size()); }
+    // The control's rect; nullptr when its object is gone.
+    const RectLayout* controlRect(int index) const;
     // `delta` in canvas units as the player sees the HUD (mirrored or not); the control stays on
     // the screen.
     void moveControl(int index, Vec2 delta);

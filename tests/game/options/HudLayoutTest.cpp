@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "game/GameTypes.h"
 #include "game/options/HudLayout.h"
+#include "platform/prefs/MemoryPreferences.h"
+#include "tests/platform/ui/UiTestScene.h"
 
 namespace zandor {
 namespace {
@@ -43,6 +46,34 @@ TEST(HudLayoutText, ScreensOfOneShapeShareALayoutKey) {
     EXPECT_EQ(hudLayoutKey({1024, 768}), "opt.hud.layout.133");
     EXPECT_EQ(hudLayoutKey({2400, 1080}), "opt.hud.layout.222");
     EXPECT_EQ(hudLayoutKey({0, 0}), "opt.hud.layout.1");
+}
+
+// A stored layout names its controls, so a control whose name it cannot hold, or one sharing
+// another's name, is left out of the layout (said in the log) and the others still round-trip.
+TEST(HudLayoutControls, OnlyControlsWithNamesOfTheirOwnThatAStoredLayoutCanHoldAreLaidOut) {
+    installPreferences(std::make_unique<MemoryPreferences>());
+    testing::UiScene scene;
+    registerGameTypes(TypeRegistry::global());
+    SceneObject& hud = scene.world.createObject("HUD", &scene.canvasObject);
+    hud.setActive(false);
+    hud.addComponent<RectLayout>().stretchToParent();
+    HudLayout& layout = hud.addComponent<HudLayout>();
+    for (const char* name : {"FireBtn", "Fire Btn", "FireBtn", "AimBtn"})
+        layout.controls.push_back(&testing::component<RectLayout>(scene.element(name, {100, 100, 80, 80}, &hud)));
+    hud.setActive(true);
+    scene.world.step(1.0 / 60);
+    ASSERT_EQ(layout.controlCount(), 2);
+    EXPECT_EQ(layout.controlRect(1)->object().name(), "AimBtn");
+    EXPECT_TRUE(Log::contains("the HUD control \"Fire Btn\" has a name a stored layout cannot hold"));
+    EXPECT_TRUE(Log::contains("the HUD control \"FireBtn\" has the name of another"));
+
+    layout.beginEditing(nullptr);
+    layout.moveControl(1, {10.4f, 0});
+    layout.FinishEditing();
+    std::string problem;
+    const std::string key = hudLayoutKey(scene.canvas.screenSize());
+    EXPECT_EQ(parseHudLayout(preferences().getString(key), problem), (std::vector<HudEdit>{{"AimBtn", {10, 0}, 1}}))
+        << preferences().getString(key) << " " << problem;
 }
 
 }  // namespace
