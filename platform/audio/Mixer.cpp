@@ -27,7 +27,8 @@ void Mixer::addPlayListener(PlayListener& listener) {
 void Mixer::removePlayListener(PlayListener& listener) { std::erase(m_playListeners, &listener); }
 
 void Mixer::tellPlayListeners(const PlayRequest& request) const {
-    for (PlayListener* listener : m_playListeners) listener->soundStarted(request);
+    // By index: a listener may come or go while it hears of a sound.
+    for (std::size_t i = 0; i < m_playListeners.size(); ++i) m_playListeners[i]->soundStarted(request);
 }
 
 }  // namespace zandor

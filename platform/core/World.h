@@ -233,7 +233,8 @@ private:
     std::uint32_t m_stepListsGeneration = 0;
     std::uint32_t m_pass = 0;      // the pass over a step list running now, or the last one
     bool m_inPass = false;
-    // Those switched off within this many passes (three or so a frame) keep their places.
+    // A rebuild keeps the places of those switched off within this many passes (three or so a
+    // frame); older ones stay until a rebuild, skipped at the cost of a test.
     static constexpr std::uint32_t kRecentPasses = 600;
     std::unordered_map<const std::type_info*, std::uint8_t> m_typeLacksSteps;
     mutable TypeIndex m_typeIndex;

@@ -311,5 +311,57 @@ TEST_F(Lifecycle, AComponentSwitchedDuringAFrameStepJoinsFromTheNextPassOn) {
     }
 }
 
+// However long a component rested and whichever way it was switched off, switched on again it is
+// stepped again: the lists that kept its place, or a rebuild that let it go, find it.
+TEST_F(Lifecycle, AComponentSwitchedOnAgainIsSteppedAgainHoweverItRested) {
+    struct Case {
+        const char* name;
+        int restFrames;
+        // Switches the flash off (given its holder), then back on after the rest.
+        std::function<void(World&, SceneObject& holder, SceneObject& flash)> off, on;
+    };
+    const auto offItself = [](World&, SceneObject&, SceneObject& flash) { flash.setActive(false); };
+    const auto onItself = [](World&, SceneObject&, SceneObject& flash) { flash.setActive(true); };
+    const auto offHolder = [](World&, SceneObject& holder, SceneObject&) { holder.setActive(false); };
+    const auto onHolder = [](World&, SceneObject& holder, SceneObject&) { holder.setActive(true); };
+    const Case cases[] = {
+        {"off a moment", 2, offItself, onItself},
+        {"off longer than the lists keep places, the lists rebuilt meanwhile", 1000, offItself, onItself},
+        {"off through its holder", 2, offHolder, onHolder},
+        {"off through its holder for long", 1000, offHolder, onHolder},
+        {"off, then moved under an inactive object, which is switched on",
+         2,
+         [](World& w, SceneObject&, SceneObject& flash) {
+             flash.setActive(false);
+             SceneObject& shelf = w.createObject("Shelf");
+             shelf.setActive(false);
+             flash.setParent(&shelf);
+         },
+         [](World& w, SceneObject&, SceneObject& flash) {
+             flash.setActive(true);
+             if (SceneObject* shelf = w.objectAtPath("/Shelf")) shelf->setActive(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Stepped::journal = &journal;
+        SceneObject& holder = w.createObject("Holder");
+        SceneObject& flash = w.createObject("Flash", &holder);
+        flash.addComponent<Stepped>();
+        w.step(1.0 / 60);
+        c.off(w, holder, flash);
+        for (int i = 0; i < c.restFrames; ++i) {
+            if (i == c.restFrames / 2) w.createObject("Other");   // a change of the hierarchy: a rebuild
+            w.step(1.0 / 60);
+        }
+        journal.clear();
+        c.on(w, holder, flash);
+        w.step(1.0 / 60);
+        EXPECT_EQ(journal, (Journal{"Flash:frame", "Flash:late"}));
+        Stepped::journal = nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace zandor
