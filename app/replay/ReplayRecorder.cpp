@@ -155,10 +155,9 @@ void ReplayRecorder::heard(const InputEvent& event) {
 }
 
 void ReplayRecorder::frameStarting(double unscaledSeconds, std::optional<double> realTime) {
-    if (!m_rootKnown) {
-        const auto& roots = m_game.world().sceneRoots();
-        m_firstRoot = roots.empty() ? nullptr : roots.front().get();
-        m_rootKnown = true;
+    if (!m_loadsKnown) {
+        m_scenesLoaded = m_game.world().scenesLoaded();
+        m_loadsKnown = true;
     }
     replay_encoding::frame(m_scratch, unscaledSeconds, m_fileLastSeconds, realTime);
     toFile(m_scratch.data(), m_scratch.size());
@@ -194,12 +193,10 @@ void ReplayRecorder::takeMessages(NativeBridge& host, std::vector<HostMessage>& 
 }
 
 void ReplayRecorder::endOfFrame(World& world) {
-    const auto& roots = world.sceneRoots();
-    SceneObject* first = roots.empty() ? nullptr : roots.front().get();
-    if (!m_rootKnown || first == m_firstRoot.get()) return;
+    if (!m_loadsKnown || world.scenesLoaded() == m_scenesLoaded) return;
     // A scene was loaded in this frame: the bug a player saves the run for most likely shows
     // from here. A run too long to keep starts again from here, with the store as it is now.
-    m_firstRoot = first;
+    m_scenesLoaded = world.scenesLoaded();
     if (m_keptWholeRun) m_lastLoadFrame = m_keptFrames;
     else keepFrom(headerNow(world.activeSceneName()));
     if (m_out && !flushFile()) Log::write("Replay: " + m_outPath.string() + " could not be written whole");

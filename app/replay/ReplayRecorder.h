@@ -91,8 +91,8 @@ private:
     bool m_keptDropped = false;          // the bound was passed since the last load
 
     GamepadState m_lastPad;
-    Ref<SceneObject> m_firstRoot;   // of the scene loaded last
-    bool m_rootKnown = false;
+    std::uint64_t m_scenesLoaded = 0;   // the world's count when the last load was noticed
+    bool m_loadsKnown = false;
 };
 
 }  // namespace zandor

@@ -131,6 +131,8 @@ public:
     std::shared_ptr<LoadOperation> loadSceneAsync(int buildIndex);
     std::shared_ptr<LoadOperation> loadSceneAsync(std::string_view name);
     const std::string& activeSceneName() const { return m_activeScene; }
+    // Counts the scenes loaded so far, so that a watcher can tell that one was.
+    std::uint64_t scenesLoaded() const { return m_scenesLoaded; }
     int activeSceneIndex() const;
 
     // --- systems and services ---------------------------------------------------------------------
@@ -242,6 +244,7 @@ private:
     SceneList m_scenes;
     SceneSource* m_source = nullptr;
     std::string m_activeScene;
+    std::uint64_t m_scenesLoaded = 0;
     const SceneEntry* m_askedLoad = nullptr;   // a load asked for under a guard, not read yet
     struct ReadyLoad {
         const SceneEntry* entry = nullptr;

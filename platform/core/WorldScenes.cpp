@@ -73,6 +73,7 @@ void World::performLoad(const SceneEntry& entry, std::unique_ptr<ScenePlan> plan
     // Timed destructions of objects that went with the scene are dropped; those of kept objects stay.
     std::erase_if(m_timedDestroys, [](const TimedDestroy& d) { return resolveHandle(d.object) == nullptr; });
     m_activeScene = entry.name;
+    ++m_scenesLoaded;
     // The step is the world's and outlives the scene that set it: a scene that names none keeps it.
     if (std::optional<float> seconds = plan->fixedStep()) m_time.setFixedDeltaTime(*seconds);
     build([&] { return plan->build(*this); });
