@@ -274,9 +274,11 @@ void DesktopGame::renderFrame(int width, int height) {
     } else {
         m_scene->draw(m_drawList, width, height);
     }
-    m_painter->begin(width, height);
+    // A replay lays its UI out on the screen it was recorded on, which is painted over the window.
+    const Vec2 uiSpace = m_player ? m_game->input().screenSize() : Vec2{static_cast<float>(width), static_cast<float>(height)};
+    m_painter->begin(width, height, uiSpace.x, uiSpace.y);
     m_ui->draw(m_game->ui());
-    m_overlay.draw(*m_painter, *m_text, height, m_uiScale);
+    m_overlay.draw(*m_painter, *m_text, static_cast<int>(uiSpace.y), m_uiScale);
     m_painter->end();
 }
 

@@ -74,9 +74,13 @@ Painter2D::~Painter2D() {
     if (m_white) glDeleteTextures(1, &m_white);
 }
 
-void Painter2D::begin(int width, int height) {
+void Painter2D::begin(int width, int height, float spaceWidth, float spaceHeight) {
     m_width = std::max(width, 1);
     m_height = std::max(height, 1);
+    const float spaceW = spaceWidth > 0 ? spaceWidth : static_cast<float>(m_width);
+    const float spaceH = spaceHeight > 0 ? spaceHeight : static_cast<float>(m_height);
+    m_pixelsPerUnitX = static_cast<float>(m_width) / spaceW;
+    m_pixelsPerUnitY = static_cast<float>(m_height) / spaceH;
     glViewport(0, 0, m_width, m_height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -84,7 +88,7 @@ void Painter2D::begin(int width, int height) {
     // Premultiplying is not needed: alpha of what is drawn over the scene, kept 1 in the target.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     m_program.use();
-    Mat4 projection = Mat4::orthographic(0, static_cast<float>(m_width), 0, static_cast<float>(m_height));
+    Mat4 projection = Mat4::orthographic(0, spaceW, 0, spaceH);
     glUniformMatrix4fv(m_uProjection, 1, GL_FALSE, projection.data());
     glUniform1i(m_uTexture, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -172,6 +176,7 @@ void Painter2D::radial(unsigned texture, const Quad& q, Rgba color, float centre
 void Painter2D::clip(float x, float y, float width, float height) {
     flush();
     glEnable(GL_SCISSOR_TEST);
+    x *= m_pixelsPerUnitX, width *= m_pixelsPerUnitX, y *= m_pixelsPerUnitY, height *= m_pixelsPerUnitY;
     glScissor(static_cast<GLint>(std::floor(x)), static_cast<GLint>(std::floor(y)),
               static_cast<GLsizei>(std::max(0.0f, std::ceil(width))),
               static_cast<GLsizei>(std::max(0.0f, std::ceil(height))));

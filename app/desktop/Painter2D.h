@@ -21,7 +21,9 @@ public:
     bool init(std::string& error);
     ~Painter2D();
 
-    void begin(int width, int height);
+    // Paints over a viewport of `width` x `height` pixels, in units of a space that size, or of
+    // `spaceWidth` x `spaceHeight` stretched over it (a replay's UI, laid out on the recorded screen).
+    void begin(int width, int height, float spaceWidth = 0, float spaceHeight = 0);
     void fill(float x, float y, float width, float height, Rgba color);
     void image(unsigned texture, const Quad& quad, Rgba color);
     // A pie-shaped part of a quad, for radial fills: what a hand turning about `centre` (fractions
@@ -48,6 +50,7 @@ private:
     unsigned m_vao = 0, m_vbo = 0, m_white = 0;
     int m_uProjection = -1, m_uTexture = -1, m_uTextured = -1;
     int m_width = 1, m_height = 1;
+    float m_pixelsPerUnitX = 1, m_pixelsPerUnitY = 1;   // of the space painted in
     unsigned m_texture = 0;
     std::vector<Vertex> m_vertices;
 };
