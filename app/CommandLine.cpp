@@ -224,8 +224,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (o.autoplay && o.script) parsed.error = "--autoplay plays the game itself: it cannot go with --script";
     if (o.record && o.script)
         parsed.error = "--record records play: a script changes the game from outside its inputs, so it cannot be recorded";
-    if (o.replay && (o.script || o.autoplay || o.record || o.scene))
-        parsed.error = "--replay plays a recorded run as it was: it goes with none of --script, --autoplay, --record, --scene";
+    if (o.replay && (o.script || o.autoplay || o.record || o.scene || o.seed || o.frames || o.date || o.jvmHost))
+        parsed.error = "--replay plays a recorded run as it was: it goes with none of --script, --autoplay, --record, "
+                       "--scene, --seed, --frames, --date, --host";
     if (o.screenshotAfter && o.headless)
         parsed.error = "--screenshot-after needs the window: it cannot go with --headless or --script";
     return parsed;

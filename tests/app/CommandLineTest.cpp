@@ -52,11 +52,14 @@ TEST(CommandLine, RecordAndReplayTakeAFileAndGoWithWhatTheyCan) {
     EXPECT_EQ(parseCommandLine({"--record"}).error, "--record needs a value");
     EXPECT_EQ(parseCommandLine({"--record", "a", "--script", "s"}).error,
               "--record records play: a script changes the game from outside its inputs, so it cannot be recorded");
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--replay", "a", "--autoplay"},
-                                                 {"--replay", "a", "--record", "b"}, {"--replay", "a", "--scene", "MainMenu"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--replay", "a", "--autoplay"}, {"--replay", "a", "--record", "b"},
+          {"--replay", "a", "--scene", "MainMenu"}, {"--replay", "a", "--seed", "7"}, {"--replay", "a", "--frames", "10"},
+          {"--replay", "a", "--date", "2026-01-01"}}) {
         SCOPED_TRACE(args[2]);
         EXPECT_EQ(parseCommandLine(args).error,
-                  "--replay plays a recorded run as it was: it goes with none of --script, --autoplay, --record, --scene");
+                  "--replay plays a recorded run as it was: it goes with none of --script, --autoplay, --record, --scene, "
+                  "--seed, --frames, --date, --host");
     }
 }
 
