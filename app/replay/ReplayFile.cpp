@@ -314,9 +314,16 @@ void end(std::vector<std::uint8_t>& out, std::uint64_t frames, std::uint64_t has
 
 }  // namespace replay_encoding
 
+namespace {
+// Checked before a file is read whole, and again for bytes handed in.
+std::string tooLargeForAReplay() {
+    return "is larger than " + std::to_string(kMaxReplayBytes / (1024 * 1024)) + " MiB; no replay is that long";
+}
+}  // namespace
+
 std::optional<ReplayFile> parseReplay(std::vector<std::uint8_t> bytes, std::string& error) {
     if (bytes.size() > kMaxReplayBytes) {
-        error = "is larger than " + std::to_string(kMaxReplayBytes / (1024 * 1024)) + " MiB; no replay is that long";
+        error = tooLargeForAReplay();
         return std::nullopt;
     }
     if (bytes.size() < 8 || !std::equal(kReplayMagic.begin(), kReplayMagic.end(), bytes.begin())) {
@@ -372,7 +379,7 @@ std::optional<ReplayFile> readReplayFile(const std::filesystem::path& path, std:
         return std::nullopt;
     }
     if (size > kMaxReplayBytes) {
-        error = "is larger than " + std::to_string(kMaxReplayBytes / (1024 * 1024)) + " MiB; no replay is that long";
+        error = tooLargeForAReplay();
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
