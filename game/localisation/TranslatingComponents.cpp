@@ -1,6 +1,7 @@
 #include "game/localisation/TranslatingComponents.h"
 
 #include "game/localisation/LanguageManager.h"
+#include "game/localisation/MarketText.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Image.h"
@@ -8,10 +9,6 @@
 #include "platform/ui/Text.h"
 
 namespace zandor {
-
-namespace {
-bool chineseMode() { return LanguageManager::getLanguageType() == 1; }
-}  // namespace
 
 // --- TranslateObject ---------------------------------------------------------------------------------
 
@@ -45,7 +42,7 @@ void TranslateObject_enable::describe(TypeBuilder<TranslateObject_enable>& type)
 // Chinese mode, with Chinese screens in English mode. Text, image and raw image are independent.
 void ItemTransalte::onStart() {
     LanguageManager* manager = LanguageManager::_instance.get();
-    if (!manager || chineseMode() == manager->isChinese) return;
+    if (!manager || chineseScreens() == manager->isChinese) return;
     if (Text* text = object().getComponent<Text>()) {
         if (!manager->font.empty() && manager->font != text->font) text->font = manager->font;
         text->text = transstr;
@@ -72,7 +69,7 @@ void Chinese_show::onActivate() { showForLanguage(); }
 void Chinese_show::onStart() { showForLanguage(); }
 
 void Chinese_show::showForLanguage() {
-    const bool shown = chineseMode() == (chinaShow == showType::chinese_show);
+    const bool shown = chineseScreens() == (chinaShow == showType::chinese_show);
     if (object().active() != shown) object().setActive(shown);
 }
 
@@ -84,7 +81,7 @@ void Chinese_show::describe(TypeBuilder<Chinese_show>& type) {
 
 void guoneishow::onStart() {
     SceneObject* notice = loading.get();
-    if (!chineseMode()) {
+    if (!chineseScreens()) {
         object().setActive(false);
         if (notice) notice->setActive(false);
         return;

@@ -1,17 +1,10 @@
 #include "game/options/OptionsLook.h"
 
-#include "game/localisation/LanguageManager.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectLayout.h"
 
 namespace zandor {
-
-namespace {
-constexpr int kChineseLanguage = 1;   // LanguageManager::getLanguageType() in the domestic market
-}
-
-bool chineseScreens() { return LanguageManager::getLanguageType() == kChineseLanguage; }
 
 std::string_view pick(const OptionText& text, bool chinese) {
     return chinese && !text.chinese.empty() ? text.chinese : text.english;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "game/localisation/MarketText.h"
 #include "game/options/OptionTable.h"
 #include "platform/input/Vec2.h"
 #include "platform/ui/Color.h"
@@ -23,8 +24,6 @@ inline constexpr Color kOptionsControl{0.25f, 0.25f, 0.25f, 1};
 inline constexpr Color kOptionsFill{0.15f, 0.45f, 0.2f, 1};
 inline constexpr Color kOptionsValue{1, 0.8f, 0.2f, 1};
 
-// True in the domestic market, whose screens are written in Chinese.
-bool chineseScreens();
 // The text in the screens' language; the English one where no Chinese is given.
 std::string_view pick(const OptionText& text, bool chinese);
 
