@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/menus/LevelPanels.h"
 #include "game/options/HudLayout.h"
 #include "game/options/OptionKeys.h"
-#include "game/menus/LevelPanels.h"
 #include "game/player/InputControl.h"
 #include "game/player/LookSettings.h"
 #include "platform/core/World.h"
