@@ -169,18 +169,29 @@ TEST_F(DesktopGl, ASceneDrawnAtHalfScaleFillsTheFrame) {
     }
 }
 
+// The UI's drawing, set up as the front end sets it up.
+struct UiDrawing {
+    TextureCache textures;
+    Painter2D painter;
+    TextRenderer text;
+    UiRenderer ui{painter, text, textures};
+
+    bool init(std::string& error) { return painter.init(error) && text.init(error); }
+    void draw(UiEvents& events, PixelSize size) {
+        painter.begin(size.width, size.height);
+        ui.draw(events);
+        painter.end();
+    }
+};
+
 TEST_F(DesktopGl, DrawingTheGameSceneUiInSteadyPlayAllocatesNothing) {
     if (!ZANDOR_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizer";
     Game game({ZANDOR_CONTENT_DIR, std::nullopt});
     ASSERT_TRUE(game.ready());
     ASSERT_TRUE(game.world().loadScene("ZandorGame"));
-    TextureCache textures;
-    Painter2D painter;
-    TextRenderer text;
+    UiDrawing drawing;
     std::string error;
-    ASSERT_TRUE(painter.init(error)) << error;
-    ASSERT_TRUE(text.init(error)) << error;
-    UiRenderer ui(painter, text, textures);
+    ASSERT_TRUE(drawing.init(error)) << error;
     const PixelSize size = window->drawableSize();
     game.input().setScreenSize(size.width, size.height);
 
@@ -191,9 +202,7 @@ TEST_F(DesktopGl, DrawingTheGameSceneUiInSteadyPlayAllocatesNothing) {
         game.step(1.0 / 60);
         game.ui().drawList();   // laid out as the frame left it: the layout is not counted here
         const long long before = t_allocations;
-        painter.begin(size.width, size.height);
-        ui.draw(game.ui());
-        painter.end();
+        drawing.draw(game.ui(), size);
         if (frame >= 60) steady += t_allocations - before;
         drawn = game.ui().drawList().size();
     }
@@ -210,14 +219,10 @@ TEST_F(DesktopGl, AWholeSteadyFrameOfTheGameSceneAllocatesNothing) {
     Game game({ZANDOR_CONTENT_DIR, std::nullopt});
     ASSERT_TRUE(game.ready());
     ASSERT_TRUE(game.world().loadScene("ZandorGame"));
-    TextureCache textures;
-    Painter2D painter;
-    TextRenderer text;
+    UiDrawing drawing;
     std::string error;
-    ASSERT_TRUE(painter.init(error)) << error;
-    ASSERT_TRUE(text.init(error)) << error;
-    UiRenderer ui(painter, text, textures);
-    std::unique_ptr<SceneRenderer> renderer = SceneRenderer::create(textures, error);
+    ASSERT_TRUE(drawing.init(error)) << error;
+    std::unique_ptr<SceneRenderer> renderer = SceneRenderer::create(drawing.textures, error);
     ASSERT_TRUE(renderer) << error;
     AnimatorBridge animators;
     DrawList list;
@@ -242,9 +247,7 @@ TEST_F(DesktopGl, AWholeSteadyFrameOfTheGameSceneAllocatesNothing) {
         const PixelSize drawn = offscreen ? scene : size;
         renderer->draw(list, drawn.width, drawn.height);
         if (offscreen) target.present(size);
-        painter.begin(size.width, size.height);
-        ui.draw(game.ui());
-        painter.end();
+        drawing.draw(game.ui(), size);
         window->swap();
         if (frame >= 60) steady += t_allocations - before;
     }
@@ -265,13 +268,9 @@ TEST_F(DesktopGl, SubtitlesAndThePaletteInSteadyPlayAllocateNothing) {
     preferences().setInt("opt.subtitles", 1);
     preferences().setInt("opt.hudPalette", 0);   // stored before: a new key is the store's allocation, not play's
     ASSERT_TRUE(game.world().loadScene("ZandorGame"));
-    TextureCache textures;
-    Painter2D painter;
-    TextRenderer text;
+    UiDrawing drawing;
     std::string error;
-    ASSERT_TRUE(painter.init(error)) << error;
-    ASSERT_TRUE(text.init(error)) << error;
-    UiRenderer ui(painter, text, textures);
+    ASSERT_TRUE(drawing.init(error)) << error;
     const PixelSize size = window->drawableSize();
     game.input().setScreenSize(size.width, size.height);
     Mixer* mixer = game.world().service<Mixer>();
@@ -288,9 +287,7 @@ TEST_F(DesktopGl, SubtitlesAndThePaletteInSteadyPlayAllocateNothing) {
         if (frame == 250) preferences().setInt("opt.hudPalette", 1);
         pumpEvents();
         game.step(1.0 / 60);
-        painter.begin(size.width, size.height);
-        ui.draw(game.ui());
-        painter.end();
+        drawing.draw(game.ui(), size);
         window->swap();
         if (SceneObject* line = game.world().findObject("/Canvas/Subtitles/Line")) shown += line->activeInTree();
         if (frame >= 200) steady += t_allocations - before;
