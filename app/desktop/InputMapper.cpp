@@ -1,5 +1,6 @@
 #include "app/desktop/InputMapper.h"
 
+#include "game/options/KeyBindings.h"
 #include "game/options/OptionKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace zandor {
 
@@ -34,8 +33,7 @@ void InputMapper::layPlayerBindings() {
     std::string problem;
     m_bindings = playerBindings(m_shipped, readKey(OptionKeys::bindings), problem);
     if (!problem.empty())
-        Log::write("Input: the saved key bindings (" + std::string(OptionKeys::bindings.name) +
-                   ") cannot be read: " + problem + "; the shipped table is used");
+        Log::write("Input: " + unreadableStoredBindings(problem));
     m_fingers.assign(m_bindings.size(), Finger{});
 }
 
@@ -51,18 +49,15 @@ void InputMapper::followPlayerSettings() {
 Vec2 InputMapper::deadZoned(Vec2 stick) const { return length(stick) < m_stickDeadZone ? Vec2{} : stick; }
 
 void InputMapper::loadBindings(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::vector<std::string> problems;
+    std::optional<std::vector<ControlBinding>> bindings = readBindingFile(file, "input/bindings.json", problems);
+    if (!bindings) {
         Log::write("Input: no shortcut table at " + file.string() + "; keys and gamepad press no controls");
         setBindings({});
         return;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<std::string> problems;
-    std::vector<ControlBinding> bindings = parseBindings(text.str(), "input/bindings.json", problems);
     for (const std::string& p : problems) Log::write(p);
-    setBindings(std::move(bindings));
+    setBindings(std::move(*bindings));
 }
 
 SceneObject* InputMapper::controlOf(const ControlBinding& binding) const {

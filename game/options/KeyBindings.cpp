@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "game/options/OptionKeys.h"
+
 namespace zandor {
 
 namespace {
@@ -63,6 +65,11 @@ std::size_t slotOf(const RemapAction& action, BindingColumn column) {
 }
 
 }  // namespace
+
+std::string unreadableStoredBindings(std::string_view problem) {
+    return "the saved key bindings (" + std::string(OptionKeys::bindings.name) + ") cannot be read: " + std::string(problem) +
+           "; the shipped table is used";
+}
 
 const std::vector<RemapAction>& remapActions() {
     static const std::vector<RemapAction> actions = makeActions();

@@ -27,6 +27,9 @@ struct RemapAction {
 // The actions of the remapping screen, in the order of its lines.
 const std::vector<RemapAction>& remapActions();
 
+// What the log says of a stored copy of the player's bindings that cannot be read.
+std::string unreadableStoredBindings(std::string_view problem);
+
 enum class BindingColumn { Key, Gamepad };
 
 // What an assignment did besides the action's own binding.

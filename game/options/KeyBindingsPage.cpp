@@ -12,14 +12,10 @@
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/Text.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace zandor {
 
 namespace {
-
-constexpr std::size_t kMaxTableBytes = 256 * 1024;
 
 // The layout, in units of the options panel's 1280 x 720 canvas, as the pages are laid out.
 constexpr float kTop = 120;
@@ -136,20 +132,13 @@ void KeyBindingsPage::buildLine(SceneObject& page, int index) {
 
 void KeyBindingsPage::load() {
     const std::filesystem::path file = Resources::global().contentRoot() / "input" / "bindings.json";
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
     std::vector<std::string> problems;
-    std::vector<ControlBinding> shipped;
-    if (!in || text.str().size() > kMaxTableBytes)
-        problems.push_back(file.string() + ": no key table to remap");
-    else
-        shipped = parseBindings(text.str(), "input/bindings.json", problems);
+    std::optional<std::vector<ControlBinding>> shipped = readBindingFile(file, "input/bindings.json", problems);
+    if (!shipped) problems.push_back(file.string() + ": no key table to remap");
     for (const std::string& problem : problems) Log::write(object().path() + ": " + problem);
-    m_bindings.load(std::move(shipped), readKey(OptionKeys::bindings));
+    m_bindings.load(shipped ? std::move(*shipped) : std::vector<ControlBinding>{}, readKey(OptionKeys::bindings));
     if (!m_bindings.problem().empty())
-        Log::write(object().path() + ": the saved key bindings (" + std::string(OptionKeys::bindings.name) +
-                   ") cannot be read: " + m_bindings.problem() + "; the shipped table is used");
+        Log::write(object().path() + ": " + unreadableStoredBindings(m_bindings.problem()));
 }
 
 void KeyBindingsPage::onActivate() {

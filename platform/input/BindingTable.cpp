@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <fstream>
+#include <sstream>
 
 #include "platform/data/ContentJson.h"
 
@@ -322,5 +324,16 @@ std::vector<ControlBinding> playerBindings(const std::vector<ControlBinding>& sh
 void noteBindingOverridesChanged() { ++g_overridesVersion; }
 
 unsigned bindingOverridesVersion() { return g_overridesVersion.load(); }
+
+std::optional<std::vector<ControlBinding>> readBindingFile(const std::filesystem::path& file, const std::string& shownAs,
+                                                           std::vector<std::string>& problems) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxBindingFileBytes) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    if (!(in && text << in.rdbuf())) return std::nullopt;
+    return parseBindings(text.str(), shownAs, problems);
+}
 
 }  // namespace zandor

@@ -2,6 +2,8 @@
 
 #include "platform/input/Input.h"
 
+#include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +29,11 @@ struct ControlBinding {
 // Reads a binding table; every problem names the file and the entry and says what was expected.
 std::vector<ControlBinding> parseBindings(std::string_view json, const std::string& file,
                                           std::vector<std::string>& problems);
+// Reads the binding table in `file` (shown in problems as `shownAs`); nullopt when the file
+// cannot be read or is larger than any table (kMaxBindingFileBytes).
+inline constexpr std::size_t kMaxBindingFileBytes = 256 * 1024;
+std::optional<std::vector<ControlBinding>> readBindingFile(const std::filesystem::path& file, const std::string& shownAs,
+                                                           std::vector<std::string>& problems);
 
 // The table's name of a gamepad button ("south", "left shoulder", "dpad up"); "?" for Count.
 const char* gamepadButtonName(GamepadButton button);
