@@ -157,6 +157,10 @@ void PhysicsWorld::Impl::detectTriggers() {
             // otherwise measure its overlap with the figure's own parts every step.
             if (!volume.checkCollideWith(object)) continue;
             if (object->getUserIndex() == kBodyTag) {
+                // A body none of whose parts the volume hears needs no contact test.
+                const auto& parts = static_cast<const ObjectEntry*>(object->getUserPointer())->parts;
+                if (std::none_of(parts.begin(), parts.end(), [&](const ColliderEntry* part) { return hear(t, *part); }))
+                    continue;
                 dynamics.contactPairTest(&volume, const_cast<btCollisionObject*>(object), overlaps);
                 continue;
             }
